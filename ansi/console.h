@@ -1,0 +1,67 @@
+// The console: one PC text screen and keyboard per program.
+//
+// A grid of cells (CP437 character code and PC colour attribute), a cursor,
+// a text window that output stays inside, and a line input from the
+// keyboard. The grid is the truth; the host's display only mirrors it.
+// Rows, columns and colours are signed 16-bit integers; positions are
+// window coordinates counted from 1.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/display.h"
+
+namespace Console {
+
+// An argument of MoveCursor or SetColor that is left out keeps its value.
+using Optional = std::optional<int16_t>;
+inline constexpr std::nullopt_t Omitted = std::nullopt;
+
+struct TextWindow {
+    uint8_t Top;
+    uint8_t Bottom;
+    uint8_t Left;
+    uint8_t Right;
+};
+
+using Cell = Display::Cell;
+
+// Step numbers reported after "at pgm-ctr:" when the console refuses an
+// argument.
+inline constexpr int16_t StepMoveCursor = 101;
+inline constexpr int16_t StepSetColor = 102;
+
+// Takes the screen as the host display finds it: its size, blank cells in
+// colour 7, the cursor at the top left, the whole screen as the window.
+void Start();
+// The same on the memory display, for tests and tools; may be called again
+// to begin afresh.
+void StartInMemory(int columns, int rows);
+// Brings the display up to date for the last time (the program is ending).
+void Finish();
+
+int16_t CursorRow();
+int16_t CursorColumn();
+void MoveCursor(Optional row, Optional column);
+TextWindow CurrentWindow();
+void SetColor(Optional foreground, Optional background);
+void PutText(std::string_view text);
+void NewLine();
+void ClearWindow();
+std::string InputField(std::string_view prompt);
+
+// The first field of a typed line: leading blanks skipped, then either a
+// double-quoted field or everything up to the first comma.
+std::string FirstField(std::string_view line);
+
+// Read-only views for tests and the display.
+uint8_t TextAttribute();
+bool DeferredWrap();
+Cell CellAt(int screenRow, int screenColumn);  // counted from 1
+int ScreenColumns();
+int ScreenRows();
+
+}  // namespace Console

@@ -1,0 +1,24 @@
+// Code page 437, the PC's character set: every text inside the programs is
+// CP437 and becomes UTF-8 only where it crosses to the host.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Cp437 {
+
+// The Unicode character the PC's screen draws for a code.
+char32_t Glyph(uint8_t code);
+// The same, as UTF-8 bytes.
+std::string_view GlyphUtf8(uint8_t code);
+// The code whose glyph is the character, or -1 when CP437 has none. Codes
+// below 128 are themselves; the pictographs give the control codes 1 to 31
+// and 127.
+int FromUnicode(char32_t c);
+// A text in CP437 as UTF-8, the way file names reach the host: codes below
+// 128 stay as they are (control codes too), codes from 128 up become their
+// characters.
+std::string ToUtf8(std::string_view cp437);
+
+}  // namespace Cp437

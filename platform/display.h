@@ -1,0 +1,56 @@
+// The host's display: mirrors the console's grid of cells.
+//
+// Three kinds. Terminal (standard output is a terminal): the grid drawn with
+// CP437 glyphs in UTF-8 and SGR colours, changed cells only, and scrolls that
+// reach the terminal's scrollback. Text (standard output is anything else):
+// every row that scrolls off the top, then the final screen, as UTF-8 lines.
+// Memory: the grid alone, for tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Display {
+
+struct Cell {
+    uint8_t Character;
+    uint8_t Attribute;
+    friend bool operator==(Cell, Cell) = default;
+};
+
+enum class Kind { Memory, Text, Terminal };
+
+struct Size {
+    int Columns;
+    int Rows;
+};
+
+// Picks Terminal or Text for standard output and returns the screen size
+// to use (the terminal's, each side 1 to 255, or 80 by 25).
+Size StartForStandardOutput();
+// The memory display; scrolled-off rows are kept when `keepScrolledRows`.
+void StartInMemory(bool keepScrolledRows = false);
+Kind CurrentKind();
+
+// The grid is row-major, `columns` cells a row, row 1 first. The cursor is
+// given in screen coordinates counted from 1.
+
+// The whole screen is about to scroll up one row: the grid still shows the
+// screen before the scroll.
+void ScrollingUp(const Cell* grid, int columns, int rows);
+// Brings what the user sees up to date: before a key is waited for.
+void Refresh(const Cell* grid, int columns, int rows, int cursorRow, int cursorColumn);
+// The last drawing, when the program ends: the screen stays, colours are
+// reset, and whatever follows starts on a fresh line below the cursor row.
+void Finish(const Cell* grid, int columns, int rows, int cursorRow, int cursorColumn);
+
+// Memory display: the rows that scrolled off the top, oldest first, when
+// kept.
+const std::vector<std::vector<Cell>>& ScrolledRows();
+
+// The text form of one row: its glyphs in UTF-8 with trailing blanks cut;
+// with `colours`, SGR sequences for the colours and a reset at its end.
+std::string RowAsText(const Cell* row, int columns, bool colours);
+
+}  // namespace Display

@@ -1,0 +1,37 @@
+// The host's keyboard: single keys with their CP437 character codes.
+//
+// Standard input a terminal: raw mode for the whole run (no echo, no line
+// editing, no signals, no flow control), Enter is CR, Backspace 127 or 8,
+// Left arrow ESC [ D or ESC O D, a lone ESC Esc; other key sequences are read
+// whole and ignored. Standard input anything else: every decoded character
+// is a key by its code (8 Backspace, 27 Esc), LF or CR (with a directly
+// following LF) is Enter, and the end of input is Enter for ever after.
+// UTF-8 is decoded into CP437 codes; characters CP437 lacks are ignored and a
+// byte that is not valid UTF-8 is the code of the same value.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace Keyboard {
+
+enum class KeyKind { Character, Enter, Backspace, LeftArrow, Escape, Ignored };
+
+struct Key {
+    KeyKind Kind;
+    uint8_t Code;  // the character, for KeyKind::Character
+};
+
+// Reads from standard input, in raw mode when it is a terminal.
+void StartForStandardInput();
+// Keys given in advance, for tests; when they run out, Enter for ever.
+void StartScripted(std::vector<Key> keys);
+
+// Waits for the next key.
+Key ReadKey();
+
+// Gives the terminal back its settings as they were at start. Safe to call
+// more than once, and from a signal handler.
+void RestoreTerminal();
+
+}  // namespace Keyboard
