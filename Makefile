@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all configure run test clean
+.PHONY: all configure run test test-sanitized clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -16,5 +16,11 @@ run: all
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitized:
+	@test -f build-sanitized/CMakeCache.txt || cmake -S . -B build-sanitized -DQUORVEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake --build build-sanitized -j $(JOBS)
+	cd build-sanitized && ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-sanitized
