@@ -1,0 +1,162 @@
+#include "bench/ansi_art.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <stdexcept>
+#include <string_view>
+
+namespace AnsiArt {
+namespace {
+
+constexpr size_t FlushAt = 4 << 20;
+constexpr std::string_view LineEnd = "\r\n";
+constexpr std::array<char, 8> Blocks = {'\xB0', '\xB1', '\xB2', '\xDB', '\xDC', '\xDD', '\xDE', '\xDF'};
+constexpr std::string_view WordCharacters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,:!-()";
+
+uint64_t State = 0;
+
+// splitmix64: small, fast, and the same numbers on every machine.
+uint64_t NextRandom() {
+    uint64_t z = (State += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// A number from `low` to `high`, both included.
+unsigned Between(unsigned low, unsigned high) {
+    return low + static_cast<unsigned>(NextRandom() % (high - low + 1));
+}
+
+std::string ColourSequence() {
+    const std::string foreground = std::to_string(Between(30, 37));
+    const std::string background = std::to_string(Between(40, 47));
+    switch (Between(0, 4)) {
+    case 0: return "\x1b[0m";
+    case 1: return "\x1b[" + foreground + "m";
+    case 2: return "\x1b[1;" + foreground + "m";
+    case 3: return "\x1b[" + background + "m";
+    default: return "\x1b[0;1;" + foreground + ";" + background + "m";
+    }
+}
+
+std::string CursorSequence() {
+    switch (Between(0, 6)) {
+    case 0: return "\x1b[" + std::to_string(Between(1, 20)) + "C";
+    case 1: return "\x1b[" + std::to_string(Between(1, 10)) + "D";
+    case 2: return "\x1b[A";
+    case 3: return "\x1b[B";
+    case 4: return "\x1b[" + std::to_string(Between(1, 25)) + ";" + std::to_string(Between(1, 80)) + "H";
+    case 5: return Between(0, 1) ? "\x1b[s" : "\x1b[u";
+    default: return "\x1b[K";
+    }
+}
+
+std::string Word() {
+    std::string word(Between(2, 9), ' ');
+    for (char& c : word) c = WordCharacters[Between(0, WordCharacters.size() - 1)];
+    return word;
+}
+
+std::string Piece() {
+    const unsigned kind = Between(0, 99);
+    if (kind < 12) return ColourSequence();
+    if (kind < 17) return CursorSequence();
+    if (kind < 19) return "\"";
+    if (kind < 60) return std::string(Between(1, 12), Blocks[Between(0, Blocks.size() - 1)]);
+    if (kind < 80) return std::string(Between(1, 8), ' ');
+    return Word();
+}
+
+// One line of `length` bytes, CR LF included. Pieces that would not fit are
+// replaced by block characters, so a sequence is never cut.
+void AppendLine(std::string& out, size_t length, bool first) {
+    size_t left = length - LineEnd.size();
+    if (first) {
+        constexpr std::string_view Opening = "\x1b[0m\x1b[2J";
+        out += Opening;
+        left -= Opening.size();
+    }
+    while (left > 0) {
+        std::string piece = Piece();
+        if (piece.size() > left) piece.assign(left, Blocks[0]);
+        out += piece;
+        left -= piece.size();
+    }
+    out += LineEnd;
+}
+
+size_t RandomLineLength() { return Between(ShortestLine, LongestLine); }
+
+class Output {
+public:
+    explicit Output(const std::string& path) : File(path, std::ios::binary | std::ios::trunc) {
+        if (!File) throw std::runtime_error("cannot create " + path);
+        Pending.reserve(FlushAt + LongestLine);
+    }
+    std::string& Buffer() { return Pending; }
+    void FlushIfFull() {
+        if (Pending.size() >= FlushAt) Flush();
+    }
+    void Flush() {
+        File.write(Pending.data(), static_cast<std::streamsize>(Pending.size()));
+        if (!File) throw std::runtime_error("cannot write a benchmark source");
+        Pending.clear();
+    }
+
+private:
+    std::ofstream File;
+    std::string Pending;
+};
+
+}  // namespace
+
+void WriteSourceOfSize(const std::string& path, uint64_t bytes, uint64_t seed) {
+    if (bytes < ShortestLine) throw std::invalid_argument("source too small");
+    State = seed;
+    Output output(path);
+    uint64_t left = bytes;
+    for (bool first = true; left > 0; first = false) {
+        // The last lines are sized so that the source ends exactly at `bytes`
+        // and no line is shorter than ShortestLine.
+        size_t length = left <= LongestLine ? left : RandomLineLength();
+        if (left > LongestLine && left - length < ShortestLine) length = left - ShortestLine;
+        AppendLine(output.Buffer(), length, first);
+        left -= length;
+        output.FlushIfFull();
+    }
+    output.Flush();
+}
+
+void WriteSourceOfLines(const std::string& path, uint64_t lines, uint64_t seed) {
+    State = seed;
+    Output output(path);
+    for (uint64_t i = 0; i < lines; ++i) {
+        AppendLine(output.Buffer(), RandomLineLength(), i == 0);
+        output.FlushIfFull();
+    }
+    output.Flush();
+}
+
+SourceFacts Examine(const std::string& path) {
+    const std::string text = ReadWhole(path);
+    SourceFacts facts;
+    facts.Bytes = text.size();
+    facts.Lines = static_cast<uint64_t>(std::count(text.begin(), text.end(), '\r'));
+    facts.Quotes = static_cast<uint64_t>(std::count(text.begin(), text.end(), '"'));
+    return facts;
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) throw std::runtime_error("cannot open " + path);
+    std::string text(static_cast<size_t>(file.tellg()), '\0');
+    file.seekg(0);
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!file) throw std::runtime_error("cannot read " + path);
+    return text;
+}
+
+}  // namespace AnsiArt
