@@ -50,9 +50,15 @@ void ScrollWindowUp() {
     if (WindowIsWholeScreen()) {
         Display::ScrollingUp(Grid.data(), Columns, Rows);
     }
-    for (int row = Window.Top; row < Window.Bottom; ++row) {
-        std::copy(&CellAtCursor(row + 1, Window.Left), &CellAtCursor(row + 1, Window.Right) + 1,
-                  &CellAtCursor(row, Window.Left));
+    if (Window.Left == 1 && Window.Right == Columns) {
+        // Whole rows lie end to end in the grid: one move for all of them.
+        Cell* const top = Grid.data() + (Window.Top - 1) * Columns;
+        std::copy(top + Columns, top + (Window.Bottom - Window.Top + 1) * Columns, top);
+    } else {
+        for (int row = Window.Top; row < Window.Bottom; ++row) {
+            std::copy(&CellAtCursor(row + 1, Window.Left), &CellAtCursor(row + 1, Window.Right) + 1,
+                      &CellAtCursor(row, Window.Left));
+        }
     }
     FillRow(Window.Bottom, Window.Left, Window.Right);
 }
@@ -164,6 +170,13 @@ void SetColor(Optional foreground, Optional background) {
 }
 
 void PutText(std::string_view text) {
+    // The common case, one character with room after it on the row, without
+    // the general path's fit rule and wrapping.
+    if (text.size() == 1 && !Wrap && Column < Window.Right) {
+        CellAtCursor(Row, Column) = Cell{static_cast<uint8_t>(text[0]), Attribute};
+        ++Column;
+        return;
+    }
     if (text.empty()) return;
     const auto n = static_cast<int>(text.size());
     if (!Wrap && Column + n - 1 > Window.Right && n <= WindowWidth()) NewLine();
