@@ -1,0 +1,204 @@
+// The executor half of the ANSI writer: cursor position and movement, save
+// and restore, clearing, erasing to the end of the row, and colours.
+//
+// Every position asked of the console lies inside the window and every
+// colour within the console's ranges, so the console's fatal errors never
+// come from here. Numbers saturate at 32767 as they are read and targets are
+// computed in int, so no huge number wraps round into a valid one.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "ansi/ansi_writer.h"
+#include "ansi/console.h"
+
+namespace AnsiWriter {
+namespace {
+
+using Console::TextWindow;
+
+constexpr int MaxValue = 32767;
+
+int16_t SavedRow = 0;
+int16_t SavedColumn = 0;
+
+// The number spelled by the text's leading digits, 0 when there are none;
+// whatever follows them is ignored.
+int ValueOf(std::string_view text) {
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') break;
+        value = value * 10 + (c - '0');
+        if (value > MaxValue) value = MaxValue;
+    }
+    return value;
+}
+
+bool InsideWindow(int row, int column, const TextWindow& window) {
+    return row >= window.Top && row <= window.Bottom && column >= window.Left && column <= window.Right;
+}
+
+// "H" and "f". Without a ';' the column is the row: 10H is row 10, column 10.
+void CursorPosition(std::string_view parameters, const TextWindow& window) {
+    const int row = ValueOf(parameters);
+    const size_t semicolon = parameters.find(';');
+    const int column = semicolon == std::string_view::npos ? row : ValueOf(parameters.substr(semicolon + 1));
+    if (InsideWindow(row, column, window)) {
+        Console::MoveCursor(static_cast<int16_t>(row), static_cast<int16_t>(column));
+    }
+}
+
+enum class Axis { Row, Column };
+
+struct Movement {
+    Axis Along;
+    int Direction;  // -1 towards the lower bound, +1 towards the upper
+};
+
+// "A", "B", "C", "D". A count of value 0 still moves one cell, unless it is
+// spelled as the single digit "0".
+void MoveBy(std::string_view count, Movement movement, const TextWindow& window) {
+    const bool rows = movement.Along == Axis::Row;
+    const int lower = rows ? window.Top : window.Left;
+    const int upper = rows ? window.Bottom : window.Right;
+    const int current = rows ? Console::CursorRow() : Console::CursorColumn();
+    int target = current + movement.Direction * ValueOf(count);
+    if (target == current) {
+        const bool roomToMove = movement.Direction < 0 ? current > lower : current < upper;
+        if (roomToMove) target = current + movement.Direction;
+    }
+    if (target < lower) target = lower;
+    if (target > upper) target = upper;
+    if (count == "0") target = current;
+    const auto to = static_cast<int16_t>(target);
+    if (rows) {
+        Console::MoveCursor(to, Console::Omitted);
+    } else {
+        Console::MoveCursor(Console::Omitted, to);
+    }
+}
+
+void SavePosition() {
+    SavedRow = Console::CursorRow();
+    SavedColumn = Console::CursorColumn();
+}
+
+void RestorePosition(const TextWindow& window) {
+    if (InsideWindow(SavedRow, SavedColumn, window)) Console::MoveCursor(SavedRow, SavedColumn);
+}
+
+constexpr std::array<char, 255> Blanks = [] {
+    std::array<char, 255> blanks{};
+    blanks.fill(' ');
+    return blanks;
+}();
+
+// "K": the run of blanks ends exactly in the window's last column, so it
+// always fits the rest of the row.
+void EraseToEndOfRow(const TextWindow& window) {
+    const int16_t row = Console::CursorRow();
+    const int16_t column = Console::CursorColumn();
+    const int length = window.Right - column + 1;
+    if (length > 0) Console::PutText(std::string_view(Blanks.data(), static_cast<size_t>(length)));
+    Console::MoveCursor(row, column);
+}
+
+struct AnsiColour {
+    int16_t Normal;
+    int16_t Bright;
+    int16_t Background;
+};
+
+// The ANSI colour order (black, red, green, yellow, blue, magenta, cyan,
+// white) in the PC's colour numbers.
+constexpr std::array<AnsiColour, 8> ColourTable = {{
+    {0, 8, 0},
+    {4, 12, 4},
+    {2, 10, 2},
+    {6, 14, 6},
+    {1, 9, 1},
+    {5, 13, 5},
+    {3, 11, 3},
+    {7, 15, 7},
+}};
+
+// The foreground the codes 1, 5 and 30 to 37 go by: the current one, without
+// the blink bit, so that bold and a colour give a bright colour in either
+// order.
+int16_t ReferenceForeground() { return static_cast<int16_t>(Console::TextAttribute() & 0x0F); }
+
+void ApplyColourCode(int code) {
+    const int16_t f = ReferenceForeground();
+    if (code == 0) {
+        Console::SetColor(7, 0);
+    } else if (code == 1) {
+        if (f < 8) Console::SetColor(static_cast<int16_t>(f + 8), Console::Omitted);
+    } else if (code == 5) {
+        if (f < 16) Console::SetColor(static_cast<int16_t>(f + 16), Console::Omitted);
+    } else if (code >= 30 && code <= 37) {
+        const AnsiColour& colour = ColourTable[code - 30];
+        Console::SetColor(f < 8 ? colour.Normal : colour.Bright, Console::Omitted);
+    } else if (code >= 40 && code <= 47) {
+        Console::SetColor(Console::Omitted, ColourTable[code - 40].Background);
+    }
+}
+
+// "m": every parameter text, empty ones included, is one code.
+void SetColours(std::string_view parameters) {
+    for (;;) {
+        const size_t semicolon = parameters.find(';');
+        ApplyColourCode(ValueOf(parameters.substr(0, semicolon)));
+        if (semicolon == std::string_view::npos) return;
+        parameters.remove_prefix(semicolon + 1);
+    }
+}
+
+}  // namespace
+
+void ExecuteCommand(std::string_view command) {
+    const TextWindow window = Console::CurrentWindow();
+    if (command.empty()) return;
+    const std::string_view parameters = command.substr(0, command.size() - 1);
+    switch (command.back()) {
+    case 'H':
+    case 'f':
+        CursorPosition(parameters, window);
+        return;
+    case 'A':
+        MoveBy(parameters, {Axis::Row, -1}, window);
+        return;
+    case 'B':
+        MoveBy(parameters, {Axis::Row, +1}, window);
+        return;
+    case 'C':
+        MoveBy(parameters, {Axis::Column, +1}, window);
+        return;
+    case 'D':
+        MoveBy(parameters, {Axis::Column, -1}, window);
+        return;
+    case 's':
+        SavePosition();
+        return;
+    case 'u':
+        RestorePosition(window);
+        return;
+    case 'J':
+        if (command == "2J") Console::ClearWindow();
+        return;
+    case 'K':
+        if (command == "K") EraseToEndOfRow(window);
+        return;
+    case 'm':
+        SetColours(parameters);
+        return;
+    default:
+        return;
+    }
+}
+
+void ResetSavedPositionForTest() {
+    SavedRow = 0;
+    SavedColumn = 0;
+}
+
+}  // namespace AnsiWriter

@@ -1,0 +1,190 @@
+// The parser half of the ANSI writer: cursor control characters, the
+// escape-sequence state machine, and the hand-over of complete sequences.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "ansi/ansi_writer.h"
+#include "ansi/console.h"
+
+namespace AnsiWriter {
+namespace {
+
+constexpr char Esc = 27;
+constexpr char LeftBracket = '[';
+// An endless run of parameter characters must not grow without bound; the
+// character that would go past this breaks the sequence off.
+constexpr size_t MaxPendingLength = 256;
+// ESC and '[' in front of the parameter characters.
+constexpr size_t IntroducerLength = 2;
+
+enum class CharClass : uint8_t {
+    Other,
+    CarriageReturn,
+    LineFeed,
+    Backspace,
+    Escape,
+    LeftBracket,
+    FinalLetter,
+    Parameter,
+};
+
+constexpr std::array<CharClass, 256> MakeClassTable() {
+    std::array<CharClass, 256> table{};
+    table[13] = CharClass::CarriageReturn;
+    table[10] = CharClass::LineFeed;
+    table[8] = CharClass::Backspace;
+    table[27] = CharClass::Escape;
+    table['['] = CharClass::LeftBracket;
+    for (int c = 'A'; c <= 'Z'; ++c) table[c] = CharClass::FinalLetter;
+    for (int c = 'a'; c <= 'z'; ++c) table[c] = CharClass::FinalLetter;
+    for (int c = '0'; c <= '9'; ++c) table[c] = CharClass::Parameter;
+    table[';'] = CharClass::Parameter;
+    table['='] = CharClass::Parameter;
+    table['?'] = CharClass::Parameter;
+    return table;
+}
+
+constexpr std::array<CharClass, 256> ClassTable = MakeClassTable();
+
+CharClass ClassOf(char c) { return ClassTable[static_cast<uint8_t>(c)]; }
+
+ParserState State = ParserState::Normal;
+// One slot more than the limit: the character that completes or breaks off
+// the sequence is placed behind it, so that the command text or the
+// broken-off piece is one contiguous text without a copy.
+char PendingSequence[MaxPendingLength + 1];
+size_t PendingLength = 0;
+
+void WriteOne(char c) { Console::PutText(std::string_view(&c, 1)); }
+
+void CarriageReturn() { Console::MoveCursor(Console::CursorRow(), 1); }
+
+void LineFeed() {
+    const int16_t column = Console::CursorColumn();
+    Console::NewLine();
+    Console::MoveCursor(Console::CursorRow(), column);
+}
+
+void Backspace() {
+    const int16_t column = Console::CursorColumn();
+    if (column > Console::CurrentWindow().Left) {
+        Console::MoveCursor(Console::Omitted, static_cast<int16_t>(column - 1));
+    }
+}
+
+void BeginSequence() {
+    PendingSequence[0] = Esc;
+    PendingLength = 1;
+    State = ParserState::Escape;
+}
+
+void Append(char c) { PendingSequence[PendingLength++] = c; }
+
+// The collected characters and the one that broke them off go to the
+// console as one piece, so the fit rule treats them as a whole.
+void BreakOff(char c) {
+    PendingSequence[PendingLength] = c;
+    Console::PutText(std::string_view(PendingSequence, PendingLength + 1));
+    PendingLength = 0;
+    State = ParserState::Normal;
+}
+
+void HandOver(char finalLetter) {
+    PendingSequence[PendingLength] = finalLetter;
+    const std::string_view command(PendingSequence + IntroducerLength, PendingLength + 1 - IntroducerLength);
+    State = ParserState::Normal;
+    ExecuteCommand(command);
+    PendingLength = 0;
+}
+
+void StepInSequence(char c, CharClass cls) {
+    switch (cls) {
+    case CharClass::FinalLetter:
+        HandOver(c);
+        return;
+    case CharClass::Parameter:
+        if (PendingLength == MaxPendingLength) {
+            BreakOff(c);
+            return;
+        }
+        Append(c);
+        State = ParserState::Parameters;
+        return;
+    default:
+        BreakOff(c);
+        return;
+    }
+}
+
+void StepInEscape(char c, CharClass cls) {
+    switch (cls) {
+    case CharClass::LeftBracket:
+        Append(c);
+        State = ParserState::Bracket;
+        return;
+    case CharClass::Escape:
+        // The earlier ESC is shown; the new one begins the sequence afresh.
+        WriteOne(Esc);
+        return;
+    default:
+        BreakOff(c);
+        return;
+    }
+}
+
+void Step(char c) {
+    const CharClass cls = ClassOf(c);
+    switch (cls) {
+    case CharClass::CarriageReturn:
+        CarriageReturn();
+        return;
+    case CharClass::LineFeed:
+        LineFeed();
+        return;
+    case CharClass::Backspace:
+        Backspace();
+        return;
+    default:
+        break;
+    }
+    switch (State) {
+    case ParserState::Normal:
+        if (cls == CharClass::Escape) {
+            BeginSequence();
+        } else {
+            WriteOne(c);
+        }
+        return;
+    case ParserState::Escape:
+        StepInEscape(c, cls);
+        return;
+    case ParserState::Bracket:
+    case ParserState::Parameters:
+        StepInSequence(c, cls);
+        return;
+    }
+}
+
+}  // namespace
+
+void WriteText(std::string_view text) {
+    for (const char c : text) Step(c);
+}
+
+void WriteChar(std::string_view character) {
+    if (!character.empty()) Step(character.front());
+}
+
+void WriteChar(char character) { Step(character); }
+
+ParserState CurrentState() { return State; }
+
+std::string_view PendingText() { return std::string_view(PendingSequence, PendingLength); }
+
+void ResetParserForTest() {
+    State = ParserState::Normal;
+    PendingLength = 0;
+}
+
+}  // namespace AnsiWriter

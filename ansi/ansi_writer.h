@@ -1,0 +1,42 @@
+// The ANSI writer: text to the console with its ESC [ sequences carried out.
+//
+// The parser (WriteText, WriteChar) takes the text one character at a time,
+// moves the cursor itself for carriage return, line feed and backspace,
+// shows ordinary characters, and hands each complete sequence to
+// ExecuteCommand as its command text: the parameter characters and the final
+// letter, without the ESC and the '['. A sequence may be spread over any
+// number of calls. Nothing here ever fails towards the caller: what is not
+// understood is shown as text or ignored, and the console is never asked for
+// a position or colour out of range.
+#pragma once
+
+#include <string_view>
+
+namespace AnsiWriter {
+
+enum class ParserState { Normal = 0, Escape = 1, Bracket = 2, Parameters = 3 };
+
+// Writes the text through WriteChar, first character to last.
+void WriteText(std::string_view text);
+// One character, given as a one-character string; an empty string writes
+// nothing and only the first character of a longer one counts.
+void WriteChar(std::string_view character);
+void WriteChar(char character);
+
+// Carries out one command text on the console. Unknown commands do nothing.
+void ExecuteCommand(std::string_view command);
+
+// Read-only views for tests.
+ParserState CurrentState();
+std::string_view PendingText();  // the sequence collected so far, ESC first
+
+// Back to the state a program starts with, so that tests can run many cases
+// in one process. No program calls these.
+void ResetParserForTest();         // Normal, nothing pending
+void ResetSavedPositionForTest();  // saved row and column 0
+inline void ResetForTest() {
+    ResetParserForTest();
+    ResetSavedPositionForTest();
+}
+
+}  // namespace AnsiWriter
