@@ -1,0 +1,159 @@
+// The whole writer: a small ANSI screen of our own drawn cell for cell, and
+// random input that must never make the writer fail or leave the window.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ansi/ansi_writer.h"
+#include "ansi/console.h"
+#include "ansi/run_error.h"
+#include "screen_view.h"
+
+using AnsiWriter::ParserState;
+
+namespace {
+
+std::string ReadFixture(const std::string& name) {
+    std::ifstream in(std::string(ANSI_FIXTURES_DIR) + "/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The expected screen: its characters, rows with trailing blanks cut, and
+// its colours, one legend letter a cell after a first line of letter and
+// attribute pairs; the first letter is the colour of cells left out.
+struct ExpectedScreen {
+    std::vector<std::string> Characters;
+    std::vector<std::string> Colours;
+    std::map<char, int> Legend;
+    char Default = 0;
+
+    char CharacterAt(int row, int column) const {
+        const std::string& line = Characters.at(row - 1);
+        return column <= static_cast<int>(line.size()) ? line[column - 1] : ' ';
+    }
+    int AttributeAt(int row, int column) const {
+        const std::string& line = Colours.at(row - 1);
+        return Legend.at(column <= static_cast<int>(line.size()) ? line[column - 1] : Default);
+    }
+};
+
+ExpectedScreen ReadExpectedScreen(const std::string& name) {
+    ExpectedScreen screen;
+    screen.Characters = Lines(ReadFixture(name + ".chars"));
+    const std::vector<std::string> colours = Lines(ReadFixture(name + ".colours"));
+    std::istringstream legend(colours.at(0));
+    std::string letter;
+    std::string hex;
+    while (legend >> letter >> hex) {
+        if (screen.Default == 0) screen.Default = letter[0];
+        screen.Legend[letter[0]] = std::stoi(hex, nullptr, 16);
+    }
+    screen.Colours.assign(colours.begin() + 1, colours.end());
+    return screen;
+}
+
+std::string Mismatches(const ExpectedScreen& expected) {
+    std::ostringstream out;
+    int reported = 0;
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            const Console::Cell cell = Console::CellAt(row, column);
+            const bool same = cell.Character == static_cast<uint8_t>(expected.CharacterAt(row, column)) &&
+                              cell.Attribute == expected.AttributeAt(row, column);
+            if (!same && reported++ < 8) {
+                out << "(" << row << "," << column << ") '" << cell.Character << "' " << std::hex
+                    << int(cell.Attribute) << std::dec << "; ";
+            }
+        }
+    }
+    return out.str();
+}
+
+TEST(AnsiScreen, FixtureIsDrawnCellForCell) {
+    const std::string ans = ReadFixture("screen.ans");
+    ASSERT_FALSE(ans.empty());
+    const ExpectedScreen expected = ReadExpectedScreen("screen");
+    ASSERT_EQ(expected.Characters.size(), 25u);
+    ASSERT_EQ(expected.Colours.size(), 25u);
+    // The same screen whether the file comes in one piece or byte by byte.
+    for (const size_t pieceLength : {ans.size(), size_t{1}, size_t{7}}) {
+        Console::StartInMemory(80, 25);
+        AnsiWriter::ResetForTest();
+        for (size_t at = 0; at < ans.size(); at += pieceLength) AnsiWriter::WriteText(ans.substr(at, pieceLength));
+        EXPECT_EQ(Mismatches(expected), "") << "pieces of " << pieceLength;
+        EXPECT_EQ(Cursor(), (Position{25, 1})) << "pieces of " << pieceLength;
+        EXPECT_EQ(AnsiWriter::CurrentState(), ParserState::Normal);
+    }
+}
+
+// What the parser holds between calls always matches its state.
+bool PendingMatchesState() {
+    const std::string_view pending = AnsiWriter::PendingText();
+    switch (AnsiWriter::CurrentState()) {
+    case ParserState::Normal:
+        return pending.empty();
+    case ParserState::Escape:
+        return pending == "\x1b";
+    case ParserState::Bracket:
+        return pending == "\x1b[";
+    case ParserState::Parameters:
+        return pending.size() > 2 && pending.size() <= 256 && pending.substr(0, 2) == "\x1b[";
+    }
+    return false;
+}
+
+// Bytes that make up sequences come often, so that commands with odd
+// parameters are executed, not only broken off.
+std::string RandomText(std::mt19937& random, size_t length) {
+    static const std::string busy = "\x1b\x1b[[[0123456789;;;?=:<>ABCDHfJKmsuhz\r\n\b";
+    std::uniform_int_distribution<int> anyByte(0, 255);
+    std::uniform_int_distribution<size_t> busyByte(0, busy.size() - 1);
+    std::string text;
+    for (size_t i = 0; i < length; ++i) {
+        text.push_back(random() % 3 == 0 ? static_cast<char>(anyByte(random)) : busy[busyByte(random)]);
+    }
+    return text;
+}
+
+TEST(AnsiScreen, RandomInputNeverFailsAndStaysInTheWindow) {
+    struct Size {
+        int Columns;
+        int Rows;
+    };
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<size_t> pieceLength(0, 60);
+    for (const Size size : {Size{80, 25}, Size{40, 25}, Size{1, 1}, Size{3, 2}}) {
+        Console::StartInMemory(size.Columns, size.Rows);
+        AnsiWriter::ResetForTest();
+        for (int piece = 0; piece < 3000; ++piece) {
+            const std::string text = RandomText(random, pieceLength(random));
+            try {
+                AnsiWriter::WriteText(text);
+            } catch (const RunError& error) {
+                FAIL() << "RunError " << error.Number << " on a " << size.Columns << "x" << size.Rows
+                       << " screen, piece " << piece;
+            }
+            const Position cursor = Cursor();
+            ASSERT_TRUE(cursor.Row >= 1 && cursor.Row <= size.Rows && cursor.Column >= 1 &&
+                        cursor.Column <= size.Columns)
+                << cursor << " on a " << size.Columns << "x" << size.Rows << " screen, piece " << piece;
+            ASSERT_TRUE(PendingMatchesState()) << "piece " << piece;
+        }
+    }
+}
+
+}  // namespace
