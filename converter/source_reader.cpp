@@ -1,0 +1,121 @@
+#include <algorithm>
+#include <cstring>
+
+#include "converter/converter.h"
+#include "converter/path_rule.h"
+#include "converter/source_identity.h"
+#include "platform/files.h"
+
+namespace SourceReader {
+namespace {
+
+constexpr char CarriageReturn = 13;
+constexpr char LineFeed = 10;
+constexpr char EndOfFileMark = 26;
+
+// The unread bytes are Data[Start, End). A block is only read when fewer
+// than a whole line of the longest allowed length is left unread; that rest
+// is moved to the front and the block read in behind it.
+constexpr size_t Capacity = MaxStringLength + 1 + BlockSize;
+char Data[Capacity];
+size_t Start = 0;
+size_t End = 0;
+bool FileEndReached = false;
+// A CR ended the last line: an LF right after it belongs to that line end.
+bool LineFeedMayFollow = false;
+int Handle = HostFiles::NoHandle;
+HostFiles::FileIdentity OpenIdentity{};
+
+void Raise(int number, int16_t location) { RaiseRunError(static_cast<int16_t>(number), location); }
+
+void ReadBlock() {
+    std::memmove(Data, Data + Start, End - Start);
+    End -= Start;
+    Start = 0;
+    size_t got = 0;
+    if (const int error = HostFiles::Read(Handle, Data + End, BlockSize, got)) {
+        Raise(error, ConverterStep::ReadSource);
+    }
+    End += got;
+    if (got == 0) FileEndReached = true;
+}
+
+// False when the file has no byte left.
+bool HaveByte() {
+    if (Start == End && !FileEndReached) ReadBlock();
+    return Start < End;
+}
+
+size_t FindLineStop(size_t from) {
+    const char* stop = std::find_if(Data + from, Data + End, [](char c) {
+        return c == CarriageReturn || c == EndOfFileMark;
+    });
+    return static_cast<size_t>(stop - Data);
+}
+
+}  // namespace
+
+void Open(std::string_view path) {
+    Converter::RefuseUnopenablePath(path, ConverterStep::OpenSource);
+    Close();
+    int handle = HostFiles::NoHandle;
+    if (const int error = HostFiles::OpenForReading(path, handle)) Raise(error, ConverterStep::OpenSource);
+    Handle = handle;
+    if (const int error = HostFiles::Identity(Handle, OpenIdentity)) Raise(error, ConverterStep::OpenSource);
+    Start = End = 0;
+    FileEndReached = false;
+    LineFeedMayFollow = false;
+}
+
+bool IsOpen() { return Handle != HostFiles::NoHandle; }
+
+bool IsOpenAs(const HostFiles::FileIdentity& identity) { return IsOpen() && OpenIdentity == identity; }
+
+int64_t Length() {
+    int64_t length = 0;
+    if (const int error = HostFiles::Length(Handle, length)) Raise(error, ConverterStep::MeasureSource);
+    return length;
+}
+
+bool AtEnd() {
+    if (!HaveByte()) return true;
+    if (LineFeedMayFollow) {
+        LineFeedMayFollow = false;
+        if (Data[Start] == LineFeed) {
+            ++Start;
+            if (!HaveByte()) return true;
+        }
+    }
+    return Data[Start] == EndOfFileMark;
+}
+
+std::string_view ReadLine() {
+    if (AtEnd()) Raise(62, ConverterStep::ReadPastSourceEnd);
+    size_t scanned = Start;
+    for (;;) {
+        const size_t stop = FindLineStop(scanned);
+        const size_t length = stop - Start;
+        if (length > MaxStringLength) Raise(15, ConverterStep::SourceLineTooLong);
+        const std::string_view line(Data + Start, length);
+        if (stop < End) {
+            // The mark stays unread, so the source stands at its end.
+            Start = Data[stop] == CarriageReturn ? stop + 1 : stop;
+            LineFeedMayFollow = Data[stop] == CarriageReturn;
+            return line;
+        }
+        if (FileEndReached) {
+            Start = End;
+            return line;
+        }
+        ReadBlock();
+        scanned = Start + length;
+    }
+}
+
+void Close() {
+    if (!IsOpen()) return;
+    HostFiles::Close(Handle);
+    Handle = HostFiles::NoHandle;
+}
+
+}  // namespace SourceReader
