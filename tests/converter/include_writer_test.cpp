@@ -1,0 +1,180 @@
+// The include file: appending after old content, the end-of-file mark near
+// the end, old bytes cut off, the buffer, the lock, the source refused as
+// include file, and the refusals of open.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "converter/converter.h"
+#include "platform/files.h"
+#include "scratch.h"
+
+namespace {
+
+class IncludeWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Folder = FreshScratch();
+        Include = Folder / "out.inc";
+    }
+    void TearDown() override {
+        IncludeWriter::Close();
+        SourceReader::Close();
+    }
+
+    void WriteLines(const std::vector<std::string>& lines) {
+        IncludeWriter::Open(Include.string());
+        for (const std::string& line : lines) IncludeWriter::WriteLine(line);
+        IncludeWriter::Complete();
+        IncludeWriter::Close();
+    }
+
+    fs::path Folder;
+    fs::path Include;
+};
+
+TEST_F(IncludeWriterTest, NewLinesFollowTheOldContentOrTheMarkNearTheEnd) {
+    const std::string lines = "X\r\nY\r\n";
+    const std::string farBack = "a\x1a" + std::string(256, 'b');
+    const std::string justWithin = "a\x1a" + std::string(255, 'b');
+    struct Case {
+        const char* What;
+        std::string Old;
+        std::string Expected;
+    };
+    const Case cases[] = {
+        {"empty file", "", lines},
+        {"old lines", "old\r\n", "old\r\n" + lines},
+        {"a trailing mark", "old\r\n\x1a", "old\r\n" + lines},
+        {"the first of two marks", "old\x1a\x1a", "old" + lines},
+        {"old bytes after the mark are cut off", "old\x1atail end", "old" + lines},
+        {"more old bytes after the mark than new ones", "\x1a" + std::string(200, 'z'), lines},
+        {"a mark 256 bytes from the end", justWithin, "a" + lines},
+        {"a mark further back stays", farBack, farBack + lines},
+        {"a mark further back, one near the end", farBack + "\x1a", farBack + lines},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(Include, c.Old);
+        WriteLines({"X", "Y"});
+        EXPECT_EQ(ReadBytes(Include), c.Expected) << c.What;
+    }
+}
+
+TEST_F(IncludeWriterTest, AMissingFileIsCreated) {
+    WriteLines({"", "t$ = \"\""});
+    EXPECT_EQ(ReadBytes(Include), "\r\nt$ = \"\"\r\n");
+}
+
+TEST_F(IncludeWriterTest, AFileNothingIsWrittenToStaysAsItWas) {
+    const std::string old = "old\x1atail";
+    WriteBytes(Include, old);
+    WriteLines({});
+    EXPECT_EQ(ReadBytes(Include), old);
+}
+
+TEST_F(IncludeWriterTest, LinesBeyondTheBufferAllReachTheFile) {
+    // More bytes than the buffer holds, and more lines than it keeps track
+    // of, in a file that had a mark with old bytes after it.
+    std::vector<std::string> lines;
+    std::string expected = "old";
+    for (int i = 0; i < 40000; ++i) {
+        lines.push_back(i % 3 == 0 ? "" : "line " + std::to_string(i) + std::string(i % 17, '.'));
+        expected += lines.back() + "\r\n";
+    }
+    lines.emplace_back(MaxStringLength, 'x');
+    expected += lines.back() + "\r\n";
+    WriteBytes(Include, "old\x1a" + std::string(100, 'z'));
+    WriteLines(lines);
+    EXPECT_EQ(ReadBytes(Include), expected);
+}
+
+TEST_F(IncludeWriterTest, CloseWithoutCompleteStillStoresEveryLine) {
+    WriteBytes(Include, "old\x1atail");
+    IncludeWriter::Open(Include.string());
+    IncludeWriter::WriteLine("A");
+    IncludeWriter::Close();
+    EXPECT_EQ(ReadBytes(Include), "oldA\r\n");
+}
+
+TEST_F(IncludeWriterTest, ATextLongerThanTheLongestStringIsError15) {
+    IncludeWriter::Open(Include.string());
+    EXPECT_EQ(RaisedBy([] { IncludeWriter::WriteLine(std::string(MaxStringLength + 1, 'x')); }),
+              (RunError{15, ConverterStep::IncludeLineTooLong}));
+    IncludeWriter::Close();
+    EXPECT_EQ(ReadBytes(Include), "");
+}
+
+TEST_F(IncludeWriterTest, AFileOpenInAnotherRunIsError70) {
+    IncludeWriter::Open(Include.string());
+    int other = HostFiles::NoHandle;
+    ASSERT_EQ(HostFiles::OpenForUpdate(Include.string(), other), 0);
+    EXPECT_EQ(HostFiles::LockExclusive(other), 70);
+    HostFiles::Close(other);
+
+    WriteBytes(Folder / "second.inc", "");
+    ASSERT_EQ(HostFiles::OpenForUpdate((Folder / "second.inc").string(), other), 0);
+    ASSERT_EQ(HostFiles::LockExclusive(other), 0);
+    IncludeWriter::Close();
+    EXPECT_EQ(RaisedBy([&] { IncludeWriter::Open((Folder / "second.inc").string()); }),
+              (RunError{70, ConverterStep::LockInclude}));
+    HostFiles::Close(other);
+}
+
+TEST_F(IncludeWriterTest, TheSourceUnderAnyNameIsRefusedAndKeptIntact) {
+    const std::string source = "A\r\n\x1a" "after the mark";
+    const fs::path file = Folder / "logo.ans";
+    WriteBytes(file, source);
+    fs::create_symlink(file, Folder / "symlink.inc");
+    fs::create_hard_link(file, Folder / "hardlink.inc");
+    const std::string names[] = {file.string(), Folder.string() + "/./logo.ans", Folder.string() + "\\logo.ans",
+                                 (Folder / "symlink.inc").string(), (Folder / "hardlink.inc").string()};
+    for (const std::string& name : names) {
+        SourceReader::Open(file.string());
+        EXPECT_EQ(RaisedBy([&] { IncludeWriter::Open(name); }), (RunError{70, ConverterStep::IncludeIsSource}))
+            << name;
+        IncludeWriter::Close();
+        SourceReader::Close();
+        EXPECT_EQ(ReadBytes(file), source) << name;
+    }
+    // Another file is fine while the source is open.
+    SourceReader::Open(file.string());
+    WriteLines({"X"});
+    EXPECT_EQ(ReadBytes(Include), "X\r\n");
+}
+
+TEST_F(IncludeWriterTest, RefusalsOfOpenCarryTheirNumbersAndCreateNothing) {
+    fs::create_directory(Folder / "dir");
+    WriteBytes(Folder / "file", "x");
+    ASSERT_EQ(std::system(("mkfifo " + (Folder / "fifo").string()).c_str()), 0);
+    const std::string base = Folder.string() + "/";
+    struct Case {
+        std::string Path;
+        int16_t Number;
+    };
+    std::vector<Case> cases = {
+        {"", 64},
+        {base + "*.inc", 64},
+        {base + "out?.inc", 64},
+        {base + "nodir/out.inc", 76},
+        {base + "nodir\\out.inc", 76},
+        {base + "file/out.inc", 76},
+        {base + "dir", 75},
+        {base + "dir/", 75},
+        {base + std::string(300, 'n'), 64},
+        {"/dev/null", 54},
+        {base + "fifo", 54},  // and it must not wait for a reader
+    };
+    // A block device of no disk at all: were it opened, nothing could be hurt.
+    if (std::system(("mknod " + base + "disk b 7 250 2>/dev/null").c_str()) == 0) {
+        cases.push_back({base + "disk", 54});
+    }
+    for (const Case& c : cases) {
+        EXPECT_EQ(RaisedBy([&] { IncludeWriter::Open(c.Path); }), (RunError{c.Number, ConverterStep::OpenInclude}))
+            << c.Path;
+        EXPECT_FALSE(IncludeWriter::IsOpen());
+    }
+    EXPECT_FALSE(fs::exists(base + "out?.inc"));
+    EXPECT_FALSE(fs::exists(base + "nodir"));
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The source read as lines: the line ends, the end-of-file mark, lines that
+// cross the blocks the file is read in, and the length limit.
+#include <string>
+#include <vector>
+
+#include "converter/converter.h"
+#include "scratch.h"
+
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class SourceReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override { Folder = FreshScratch(); }
+    void TearDown() override { SourceReader::Close(); }
+
+    // Every line, read the way the generators read them.
+    Lines LinesOf(const std::string& bytes) {
+        const fs::path file = Folder / "source.ans";
+        WriteBytes(file, bytes);
+        SourceReader::Open(file.string());
+        Lines lines;
+        while (!SourceReader::AtEnd()) lines.emplace_back(SourceReader::ReadLine());
+        return lines;
+    }
+
+    fs::path Folder;
+};
+
+std::string Repeat(char c, size_t n) { return std::string(n, c); }
+
+TEST_F(SourceReaderTest, LineEndsAndTheMarkSplitTheBytesIntoLines) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string Bytes;
+        Lines Expected;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"\x1a", {}},
+        {"\x1a" "after", {}},
+        {"A\r\nB\r\n", {"A", "B"}},
+        {"A\rB", {"A", "B"}},
+        {"A\r\r\nB", {"A", "", "B"}},
+        {"A\r\n\r\n", {"A", ""}},
+        {"\r", {""}},
+        {"\r\n", {""}},
+        {"A\nB\n", {"A\nB\n"}},
+        {"\n", {"\n"}},
+        {"\r\n\n", {"", "\n"}},
+        {"A\n\rB", {"A\n", "B"}},
+        {"A\r\n\n\r\n", {"A", "\n"}},
+        {"A\0B\r\n\0"s, {"A\0B"s, "\0"s}},
+        {"\x1b[1;33m\xb0\xdb\xff\r\n", {"\x1b[1;33m\xb0\xdb\xff"}},
+        {"A\x1a" "B\r\nC", {"A"}},
+        {"A\r\x1a\nB", {"A"}},
+        {"A\r\n\x1a\r\nB", {"A"}},
+        {"Welcome to the board!\r\nPress \"Y\" to go on\r\n\r\nBye\x1a",
+         {"Welcome to the board!", "Press \"Y\" to go on", "", "Bye"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LinesOf(c.Bytes), c.Expected) << "bytes: " << ::testing::PrintToString(c.Bytes);
+    }
+}
+
+TEST_F(SourceReaderTest, LinesCrossTheBlocksTheFileIsReadIn) {
+    const std::string a = Repeat('a', 30000);
+    const std::string b = Repeat('b', 30000);
+    const size_t beforeC = 2 * 30002;
+    // 'c' runs up to the last byte of the first block.
+    const std::string c = Repeat('c', SourceReader::BlockSize - 1 - beforeC);
+    const std::string longest = Repeat('x', MaxStringLength);
+    struct Case {
+        const char* What;
+        std::string Bytes;
+        Lines Expected;
+    };
+    const Case cases[] = {
+        {"a line across the block boundary", a + "\r\n" + b + "\r\n" + a + "\r\n", {a, b, a}},
+        {"CR last in a block, LF first in the next", a + "\r\n" + b + "\r\n" + c + "\r\nd", {a, b, c, "d"}},
+        {"CR last in a block, CR first in the next", a + "\r\n" + b + "\r\n" + c + "\r\rd", {a, b, c, "", "d"}},
+        {"the mark first in the next block", a + "\r\n" + b + "\r\n" + c + "c\x1a" "e", {a, b, c + "c"}},
+        {"LF first in the next block, no CR", a + "\r\n" + b + "\r\n" + c + "c\nd", {a, b, c + "c\nd"}},
+        {"lines of the longest length", longest + "\r\n" + longest + "\r\n" + longest + "\r\n" + longest,
+         {longest, longest, longest, longest}},
+        {"the longest line at the end of the file", longest, {longest}},
+    };
+    for (const Case& k : cases) EXPECT_EQ(LinesOf(k.Bytes), k.Expected) << k.What;
+}
+
+TEST_F(SourceReaderTest, ALineLongerThanTheLongestStringIsError15) {
+    const std::string tooLong = Repeat('x', MaxStringLength + 1);
+    const std::string inputs[] = {
+        tooLong,
+        tooLong + "\r\n",
+        tooLong + "\x1a",
+        Repeat('a', 30000) + "\r\n" + tooLong + "\r\n",
+        Repeat('a', 30000) + "\r\n" + Repeat('b', 30000) + "\r\n" + tooLong,
+    };
+    for (const std::string& bytes : inputs) {
+        EXPECT_EQ(RaisedBy([&] { LinesOf(bytes); }), (RunError{15, ConverterStep::SourceLineTooLong}))
+            << bytes.size() << " bytes";
+    }
+}
+
+TEST_F(SourceReaderTest, ReadingAtTheEndIsError62) {
+    const std::string inputs[] = {"", "\x1a", "A\r\n", "A\r\n\x1a" "B", "A"};
+    for (const std::string& bytes : inputs) {
+        LinesOf(bytes);
+        EXPECT_EQ(RaisedBy([] { SourceReader::ReadLine(); }), (RunError{62, ConverterStep::ReadPastSourceEnd}))
+            << ::testing::PrintToString(bytes);
+    }
+}
+
+TEST_F(SourceReaderTest, ReopeningStartsAtTheFirstByteAgain) {
+    EXPECT_EQ(LinesOf("A\r\nB"), (Lines{"A", "B"}));
+    SourceReader::Open((Folder / "source.ans").string());
+    EXPECT_EQ(SourceReader::ReadLine(), "A");
+    EXPECT_EQ(SourceReader::Length(), 4);
+}
+
+TEST_F(SourceReaderTest, RefusalsOfOpenCarryTheirNumbers) {
+    WriteBytes(Folder / "file.ans", "x");
+    fs::create_directory(Folder / "dir");
+    const std::string base = Folder.string() + "/";
+    struct Case {
+        std::string Path;
+        int16_t Number;
+    };
+    const Case cases[] = {
+        {"", 64},
+        {base + "*.ANS", 64},
+        {base + "file.an?", 64},
+        {base + "missing.ans", 53},
+        {base + "nodir/file.ans", 76},
+        {base + "file.ans/inner", 76},
+        {base + "dir", 75},
+        {base + "dir/", 75},
+        {base + "dir\\", 75},
+        {base + std::string(300, 'n'), 64},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RaisedBy([&] { SourceReader::Open(c.Path); }), (RunError{c.Number, ConverterStep::OpenSource}))
+            << c.Path;
+        EXPECT_FALSE(SourceReader::IsOpen());
+    }
+}
+
+}  // namespace
