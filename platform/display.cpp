@@ -1,21 +1,297 @@
-// Placeholder: the memory display only; the terminal and text displays come next.
 #include "platform/display.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <string_view>
+
+#include "platform/cp437.h"
 
 namespace Display {
 namespace {
+
+constexpr int TextColumns = 80;
+constexpr int TextRows = 25;
+// Output waits in `Out` until it is due; only a flood of scrolled rows
+// between two keys ever fills this much, and then it goes out early rather
+// than letting memory grow with it.
+constexpr size_t FlushThreshold = 64 * 1024;
+// A shadow cell whose contents on the terminal are not known.
+constexpr uint32_t Unknown = 0xFFFFFFFF;
+// SGR colour numbers (after 30, 40 or 90) of the PC's colours 0 to 7.
+constexpr int SgrColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr std::string_view HideCursor = "\x1b[?25l";
+constexpr std::string_view ShowCursor = "\x1b[?25h";
+constexpr std::string_view ResetColours = "\x1b[0m";
+constexpr std::string_view FreshLine = "\r\n\x1b[K";
+
 Kind Current = Kind::Memory;
+
 bool KeepScrolled = false;
 std::vector<std::vector<Cell>> Scrolled;
+
+std::string Out;  // bytes on their way to standard output
+
+// Terminal: what it shows, cell by cell, row-major.
+std::vector<uint32_t> Shown;
+// Where the terminal's cursor stands and which colours are set once the
+// bytes in `Out` are through; 0 and -1 when not known. A column of 0 also
+// stands for the terminal's own pending wrap after the last column.
+int PenRow = 0;
+int PenColumn = 0;
+int PenAttribute = -1;
+// The cursor is hidden while cells are drawn; a batch runs from the first
+// byte after a shown cursor to the next showing.
+bool BatchOpen = false;
+int ShownCursorRow = 0;
+int ShownCursorColumn = 0;
+// Set while the terminal carries our colours and a hidden cursor may be
+// left behind: from the start to the end of Finish.
+volatile sig_atomic_t TerminalInUse = 0;
+
+uint32_t Packed(Cell cell) { return cell.Character | (static_cast<uint32_t>(cell.Attribute) << 8); }
+
+// Writes everything unless standard output refuses: a closed pipe or a full
+// disk ends the output, never the program.
+void WriteAll(const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t written = write(STDOUT_FILENO, data, size);
+        if (written > 0) {
+            data += written;
+            size -= static_cast<size_t>(written);
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd ready{STDOUT_FILENO, POLLOUT, 0};
+            poll(&ready, 1, -1);
+        } else {
+            return;
+        }
+    }
+}
+
+void Flush() {
+    WriteAll(Out.data(), Out.size());
+    Out.clear();
+}
+
+void AppendNumber(std::string& out, int number) {
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    out.append(digits, end);
+}
+
+void AppendColours(std::string& out, uint8_t attribute) {
+    const int foreground = attribute & 0x0F;
+    out.append((attribute & 0x80) ? "\x1b[0;5;" : "\x1b[0;");
+    AppendNumber(out, (foreground < 8 ? 30 : 90) + SgrColour[foreground & 7]);
+    out.push_back(';');
+    AppendNumber(out, 40 + SgrColour[(attribute >> 4) & 7]);
+    out.push_back('m');
+}
+
+void AppendCursorPosition(int row, int column) {
+    Out.append("\x1b[");
+    AppendNumber(Out, row);
+    Out.push_back(';');
+    AppendNumber(Out, column);
+    Out.push_back('H');
+}
+
+bool IsBlankCode(uint8_t code) { return code == ' ' || code == 0 || code == 255; }
+
+int TrimmedLength(const Cell* row, int columns) {
+    int length = columns;
+    while (length > 0 && IsBlankCode(row[length - 1].Character)) --length;
+    return length;
+}
+
+void AppendRowAsText(std::string& out, const Cell* row, int columns, bool colours) {
+    const int length = TrimmedLength(row, columns);
+    int attribute = -1;
+    for (int i = 0; i < length; ++i) {
+        if (colours && row[i].Attribute != attribute) {
+            attribute = row[i].Attribute;
+            AppendColours(out, row[i].Attribute);
+        }
+        out.append(Cp437::GlyphUtf8(row[i].Character));
+    }
+    if (colours) out.append(ResetColours);
+}
+
+// Terminal ------------------------------------------------------------------
+
+Size TerminalSize() {
+    winsize window{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) != 0) return Size{TextColumns, TextRows};
+    const auto side = [](unsigned short found, int unknown) { return found == 0 ? unknown : std::min<int>(found, 255); };
+    return Size{side(window.ws_col, TextColumns), side(window.ws_row, TextRows)};
+}
+
+void OpenBatch() {
+    if (BatchOpen) return;
+    BatchOpen = true;
+    Out.append(HideCursor);
+    PenRow = 0;
+    PenAttribute = -1;
+}
+
+void CloseBatch(int cursorRow, int cursorColumn) {
+    AppendCursorPosition(cursorRow, cursorColumn);
+    Out.append(ShowCursor);
+    BatchOpen = false;
+    ShownCursorRow = cursorRow;
+    ShownCursorColumn = cursorColumn;
+}
+
+void DrawCell(int row, int column, int columns, Cell cell) {
+    OpenBatch();
+    if (PenRow != row || PenColumn != column) AppendCursorPosition(row, column);
+    if (PenAttribute != cell.Attribute) {
+        AppendColours(Out, cell.Attribute);
+        PenAttribute = cell.Attribute;
+    }
+    Out.append(Cp437::GlyphUtf8(cell.Character));
+    PenRow = row;
+    PenColumn = column < columns ? column + 1 : 0;
+}
+
+void DrawChanges(const Cell* grid, int columns, int rows) {
+    for (int row = 1; row <= rows; ++row) {
+        const Cell* cells = grid + static_cast<size_t>(row - 1) * columns;
+        uint32_t* shown = Shown.data() + static_cast<size_t>(row - 1) * columns;
+        for (int column = 1; column <= columns; ++column) {
+            const uint32_t now = Packed(cells[column - 1]);
+            if (shown[column - 1] == now) continue;
+            shown[column - 1] = now;
+            DrawCell(row, column, columns, cells[column - 1]);
+        }
+        if (Out.size() >= FlushThreshold) Flush();
+    }
+}
+
+// The leaving top row is drawn first, then a line feed on the bottom row
+// scrolls it into the terminal's scrollback.
+void ScrollTerminal(const Cell* grid, int columns, int rows) {
+    DrawChanges(grid, columns, rows);
+    OpenBatch();
+    AppendCursorPosition(rows, 1);
+    Out.push_back('\n');
+    PenRow = 0;
+    std::move(Shown.begin() + columns, Shown.end(), Shown.begin());
+    std::fill(Shown.end() - columns, Shown.end(), Unknown);
+    if (Out.size() >= FlushThreshold) Flush();
+}
+
+void RefreshTerminal(const Cell* grid, int columns, int rows, int cursorRow, int cursorColumn) {
+    DrawChanges(grid, columns, rows);
+    if (!BatchOpen && cursorRow == ShownCursorRow && cursorColumn == ShownCursorColumn) return;
+    OpenBatch();
+    CloseBatch(cursorRow, cursorColumn);
+    Flush();
+}
+
+// The shell's prompt comes next: plain colours, and a line of its own below
+// the cursor row (the line feed scrolls when that row is the bottom one),
+// emptied in those colours so that no cell of ours stays beside it.
+void FinishTerminal(const Cell* grid, int columns, int rows, int cursorRow) {
+    DrawChanges(grid, columns, rows);
+    OpenBatch();
+    Out.append(ResetColours);
+    CloseBatch(cursorRow, 1);
+    Out.append(FreshLine);
+    Flush();
+    TerminalInUse = 0;
+}
+
+// Text ----------------------------------------------------------------------
+
+void ScrollText(const Cell* grid, int columns) {
+    AppendRowAsText(Out, grid, columns, false);
+    Out.push_back('\n');
+    if (Out.size() >= FlushThreshold) Flush();
+}
+
+void FinishText(const Cell* grid, int columns, int rows) {
+    int last = rows;
+    while (last > 0 && TrimmedLength(grid + static_cast<size_t>(last - 1) * columns, columns) == 0) --last;
+    for (int row = 1; row <= last; ++row) {
+        AppendRowAsText(Out, grid + static_cast<size_t>(row - 1) * columns, columns, false);
+        Out.push_back('\n');
+        if (Out.size() >= FlushThreshold) Flush();
+    }
+    Flush();
+}
+
 }  // namespace
 
-Size StartForStandardOutput() { Current = Kind::Text; return Size{80, 25}; }
-void StartInMemory(bool keepScrolledRows) { Current = Kind::Memory; KeepScrolled = keepScrolledRows; Scrolled.clear(); }
-Kind CurrentKind() { return Current; }
-void ScrollingUp(const Cell* grid, int columns, int) {
-    if (Current == Kind::Memory && KeepScrolled) Scrolled.emplace_back(grid, grid + columns);
+Size StartForStandardOutput() {
+    signal(SIGPIPE, SIG_IGN);
+    Out.clear();
+    Out.reserve(FlushThreshold + 4096);
+    BatchOpen = false;
+    if (!isatty(STDOUT_FILENO)) {
+        Current = Kind::Text;
+        return Size{TextColumns, TextRows};
+    }
+    Current = Kind::Terminal;
+    const Size size = TerminalSize();
+    Shown.assign(static_cast<size_t>(size.Columns) * size.Rows, Unknown);
+    ShownCursorRow = 0;
+    ShownCursorColumn = 0;
+    TerminalInUse = 1;
+    return size;
 }
-void Refresh(const Cell*, int, int, int, int) {}
-void Finish(const Cell*, int, int, int, int) {}
+
+void StartInMemory(bool keepScrolledRows) {
+    Current = Kind::Memory;
+    KeepScrolled = keepScrolledRows;
+    Scrolled.clear();
+}
+
+Kind CurrentKind() { return Current; }
+
+void ScrollingUp(const Cell* grid, int columns, int rows) {
+    switch (Current) {
+    case Kind::Terminal:
+        ScrollTerminal(grid, columns, rows);
+        break;
+    case Kind::Text:
+        ScrollText(grid, columns);
+        break;
+    case Kind::Memory:
+        if (KeepScrolled) Scrolled.emplace_back(grid, grid + columns);
+        break;
+    }
+}
+
+void Refresh(const Cell* grid, int columns, int rows, int cursorRow, int cursorColumn) {
+    if (Current == Kind::Terminal) RefreshTerminal(grid, columns, rows, cursorRow, cursorColumn);
+}
+
+void Finish(const Cell* grid, int columns, int rows, int cursorRow, int) {
+    if (Current == Kind::Terminal) FinishTerminal(grid, columns, rows, cursorRow);
+    if (Current == Kind::Text) FinishText(grid, columns, rows);
+}
+
 const std::vector<std::vector<Cell>>& ScrolledRows() { return Scrolled; }
-std::string RowAsText(const Cell*, int, bool) { return {}; }
+
+std::string RowAsText(const Cell* row, int columns, bool colours) {
+    std::string text;
+    AppendRowAsText(text, row, columns, colours);
+    return text;
+}
+
+void ResetTerminalAbruptly() {
+    if (!TerminalInUse) return;
+    TerminalInUse = 0;
+    static constexpr char reset[] = "\x1b[0m\x1b[?25h\r\n\x1b[K";
+    WriteAll(reset, sizeof reset - 1);
+}
+
 }  // namespace Display

@@ -49,8 +49,15 @@ void Finish(const Cell* grid, int columns, int rows, int cursorRow, int cursorCo
 // kept.
 const std::vector<std::vector<Cell>>& ScrolledRows();
 
-// The text form of one row: its glyphs in UTF-8 with trailing blanks cut;
-// with `colours`, SGR sequences for the colours and a reset at its end.
+// The text form of one row: its glyphs in UTF-8 with trailing blanks (and
+// codes 0 and 255, which look the same) cut; with `colours`, SGR sequences
+// for the colours and a reset at its end.
 std::string RowAsText(const Cell* row, int columns, bool colours);
+
+// The program is ending without Finish (a signal, an exit on the way): on
+// the terminal, colours are reset, the cursor is shown and a fresh line is
+// begun, so the shell's prompt comes back readable. Does nothing after
+// Finish or on the other displays. Only async-signal-safe calls.
+void ResetTerminalAbruptly();
 
 }  // namespace Display
