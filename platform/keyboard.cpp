@@ -1,16 +1,318 @@
-// Placeholder: scripted keys only; the terminal and pipe keyboards come next.
 #include "platform/keyboard.h"
 
-#include <cstddef>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/display.h"
 
 namespace Keyboard {
 namespace {
+
+enum class Mode { Scripted, Terminal, Pipe };
+
+// A terminal sends a key's escape sequence in one go; a byte that takes
+// longer than this to follow ESC was typed on its own.
+constexpr int SequencePause = 50;  // milliseconds
+constexpr int WaitForEver = -1;
+
+constexpr Key EnterKey{KeyKind::Enter, 13};
+constexpr Key BackspaceKey{KeyKind::Backspace, 8};
+constexpr Key EscapeKey{KeyKind::Escape, 27};
+constexpr Key LeftArrowKey{KeyKind::LeftArrow, 0};
+constexpr Key IgnoredKey{KeyKind::Ignored, 0};
+
+Mode Current = Mode::Scripted;
+
 std::vector<Key> Script;
-size_t Next = 0;
+size_t NextScripted = 0;
+
+// Bytes read but not yet decoded lie between `Next` and `End`, in `Buffer`
+// or in the bytes a test gave. `InputFd` is -1 once nothing more can come.
+std::array<char, 64 * 1024> Buffer;
+std::string GivenBytes;
+char* Next = nullptr;
+char* End = nullptr;
+int InputFd = -1;
+bool SkipLineFeed = false;  // a CR ended the last line of a pipe
+
+// The terminal's settings at start, put back on every way out.
+termios Original{};
+volatile sig_atomic_t RawMode = 0;
+bool EndingsHandled = false;
+
+void UseBytes(char* begin, char* end, int fd) {
+    Next = begin;
+    End = end;
+    InputFd = fd;
+    SkipLineFeed = false;
+}
+
+// False when nothing is readable within `milliseconds`; trouble is left
+// for read() to report.
+bool WaitReadable(int milliseconds) {
+    pollfd ready{InputFd, POLLIN, 0};
+    for (;;) {
+        const int found = poll(&ready, 1, milliseconds);
+        if (found >= 0) return found > 0;
+        if (errno != EINTR) return true;
+    }
+}
+
+// Reads more bytes behind the ones held, which stay where they are to be
+// looked at again. False at the end of input, or when nothing comes within
+// `milliseconds`.
+bool ReadMore(int milliseconds) {
+    if (InputFd < 0) return false;
+    const size_t held = static_cast<size_t>(End - Next);
+    if (End == Buffer.data() + Buffer.size() || held == 0) {
+        std::memmove(Buffer.data(), Next, held);
+        Next = Buffer.data();
+        End = Next + held;
+    }
+    if (milliseconds != WaitForEver && !WaitReadable(milliseconds)) return false;
+    for (;;) {
+        const ssize_t got = read(InputFd, End, static_cast<size_t>(Buffer.data() + Buffer.size() - End));
+        if (got > 0) {
+            End += got;
+            return true;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!WaitReadable(milliseconds)) return false;
+            continue;
+        }
+        InputFd = -1;  // the end of input, or an error that will not go away
+        return false;
+    }
+}
+
+// The byte `offset` places after the next one, or -1 when it does not come.
+int PeekByte(size_t offset, int milliseconds) {
+    while (static_cast<size_t>(End - Next) <= offset) {
+        if (!ReadMore(milliseconds)) return -1;
+    }
+    return static_cast<uint8_t>(Next[offset]);
+}
+
+int TakeByte(int milliseconds) {
+    const int byte = PeekByte(0, milliseconds);
+    if (byte >= 0) ++Next;
+    return byte;
+}
+
+// What a byte begins in UTF-8: the length of the sequence and the range
+// its second byte must lie in (which rules out overlong forms, surrogates
+// and values beyond U+10FFFF). Length 1: it begins no sequence.
+struct Utf8Lead {
+    int Length;
+    int Low;
+    int High;
+};
+
+Utf8Lead LeadOf(uint8_t byte) {
+    if (byte >= 0xC2 && byte <= 0xDF) return {2, 0x80, 0xBF};
+    if (byte == 0xE0) return {3, 0xA0, 0xBF};
+    if (byte == 0xED) return {3, 0x80, 0x9F};
+    if (byte >= 0xE1 && byte <= 0xEF) return {3, 0x80, 0xBF};
+    if (byte == 0xF0) return {4, 0x90, 0xBF};
+    if (byte >= 0xF1 && byte <= 0xF3) return {4, 0x80, 0xBF};
+    if (byte == 0xF4) return {4, 0x80, 0x8F};
+    return {1, 0, 0};
+}
+
+// The character that begins with `lead` (already taken) as a key. A byte
+// that does not begin a whole, valid UTF-8 character stands for itself.
+Key CharacterKey(uint8_t lead, int milliseconds) {
+    const Utf8Lead form = LeadOf(lead);
+    if (form.Length == 1) return {KeyKind::Character, lead};
+    char32_t character = lead & (0x7F >> form.Length);
+    for (int i = 1; i < form.Length; ++i) {
+        const int byte = PeekByte(static_cast<size_t>(i - 1), milliseconds);
+        const bool fits = i == 1 ? byte >= form.Low && byte <= form.High : byte >= 0x80 && byte <= 0xBF;
+        if (!fits) return {KeyKind::Character, lead};
+        character = (character << 6) | static_cast<char32_t>(byte & 0x3F);
+    }
+    Next += form.Length - 1;
+    const int code = Cp437::FromUnicode(character);
+    return code < 0 ? IgnoredKey : Key{KeyKind::Character, static_cast<uint8_t>(code)};
+}
+
+// Pipe or file: no escape sequences, Unix line ends.
+Key ReadPipeKey() {
+    int byte = TakeByte(WaitForEver);
+    if (SkipLineFeed && byte == '\n') byte = TakeByte(WaitForEver);
+    SkipLineFeed = false;
+    switch (byte) {
+    case -1:
+    case '\n':
+        return EnterKey;
+    case '\r':
+        SkipLineFeed = true;
+        return EnterKey;
+    case 8:
+        return BackspaceKey;
+    case 27:
+        return EscapeKey;
+    default:
+        return CharacterKey(static_cast<uint8_t>(byte), WaitForEver);
+    }
+}
+
+// ESC [ has been taken: parameters and intermediates up to the final
+// byte. A byte that belongs to no sequence breaks it off and is left to be
+// a key of its own.
+Key ControlSequenceKey() {
+    bool plain = true;
+    for (;;) {
+        const int byte = PeekByte(0, SequencePause);
+        if (byte >= 0x40 && byte <= 0x7E) {
+            ++Next;
+            return plain && byte == 'D' ? LeftArrowKey : IgnoredKey;
+        }
+        if (byte < 0x20 || byte > 0x3F) return IgnoredKey;
+        ++Next;
+        plain = false;
+    }
+}
+
+Key EscapeSequenceKey() {
+    const int byte = TakeByte(SequencePause);
+    if (byte < 0) return EscapeKey;
+    if (byte == '[') return ControlSequenceKey();
+    if (byte == 'O') return TakeByte(SequencePause) == 'D' ? LeftArrowKey : IgnoredKey;
+    // Alt with a key, the whole character of it; Alt with a key that sends
+    // a sequence of its own.
+    if (byte == 27) {
+        EscapeSequenceKey();
+    } else {
+        CharacterKey(static_cast<uint8_t>(byte), SequencePause);
+    }
+    return IgnoredKey;
+}
+
+Key ReadTerminalKey() {
+    const int byte = TakeByte(WaitForEver);
+    switch (byte) {
+    case -1:
+    case '\r':
+        return EnterKey;
+    case 8:
+    case 127:
+        return BackspaceKey;
+    case 27:
+        return EscapeSequenceKey();
+    default:
+        return CharacterKey(static_cast<uint8_t>(byte), SequencePause);
+    }
+}
+
+void EnterRawMode() {
+    if (tcgetattr(STDIN_FILENO, &Original) != 0) return;
+    termios raw = Original;
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+    raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS8;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    RawMode = 1;
+    // Keys typed before now went through line editing (an Enter became a
+    // line feed), so they are dropped rather than misread.
+    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) RawMode = 0;
+}
+
+void EndAbruptly() {
+    RestoreTerminal();
+    Display::ResetTerminalAbruptly();
+}
+
+// The terminal is put right, then the signal ends the program the way it
+// would have, so the exit status still tells what ended it.
+void OnEndingSignal(int number) {
+    EndAbruptly();
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(number, &standard, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(number);
+    _exit(128 + number);
+}
+
+void HandleEndings() {
+    if (EndingsHandled) return;
+    EndingsHandled = true;
+    constexpr int endings[] = {SIGTERM, SIGHUP, SIGINT};
+    struct sigaction handler {};
+    handler.sa_handler = OnEndingSignal;
+    sigemptyset(&handler.sa_mask);
+    for (const int number : endings) sigaddset(&handler.sa_mask, number);
+    for (const int number : endings) {
+        struct sigaction before {};
+        sigaction(number, nullptr, &before);
+        // A signal ignored by whoever started us (nohup, a background job)
+        // stays ignored.
+        if (before.sa_handler != SIG_IGN) sigaction(number, &handler, nullptr);
+    }
+    // A file size limit then acts as a full disk: the write fails and says so.
+    signal(SIGXFSZ, SIG_IGN);
+    std::atexit(EndAbruptly);
+}
+
 }  // namespace
 
-void StartForStandardInput() { Script.clear(); Next = 0; }
-void StartScripted(std::vector<Key> keys) { Script = std::move(keys); Next = 0; }
-Key ReadKey() { return Next < Script.size() ? Script[Next++] : Key{KeyKind::Enter, 13}; }
-void RestoreTerminal() {}
+void StartForStandardInput() {
+    Script.clear();
+    NextScripted = 0;
+    HandleEndings();
+    UseBytes(Buffer.data(), Buffer.data(), STDIN_FILENO);
+    if (isatty(STDIN_FILENO)) {
+        Current = Mode::Terminal;
+        EnterRawMode();
+    } else {
+        Current = Mode::Pipe;
+    }
+}
+
+void StartScripted(std::vector<Key> keys) {
+    Current = Mode::Scripted;
+    Script = std::move(keys);
+    NextScripted = 0;
+}
+
+void StartFromBytes(std::string bytes, InputKind kind) {
+    Current = kind == InputKind::Terminal ? Mode::Terminal : Mode::Pipe;
+    GivenBytes = std::move(bytes);
+    UseBytes(GivenBytes.data(), GivenBytes.data() + GivenBytes.size(), -1);
+}
+
+Key ReadKey() {
+    switch (Current) {
+    case Mode::Terminal:
+        return ReadTerminalKey();
+    case Mode::Pipe:
+        return ReadPipeKey();
+    case Mode::Scripted:
+        break;
+    }
+    return NextScripted < Script.size() ? Script[NextScripted++] : EnterKey;
+}
+
+void RestoreTerminal() {
+    if (!RawMode) return;
+    // Never waits for output to drain: this also runs in a signal handler.
+    tcsetattr(STDIN_FILENO, TCSANOW, &Original);
+    RawMode = 0;
+}
+
 }  // namespace Keyboard

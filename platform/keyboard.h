@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Keyboard {
@@ -26,6 +27,13 @@ struct Key {
 void StartForStandardInput();
 // Keys given in advance, for tests; when they run out, Enter for ever.
 void StartScripted(std::vector<Key> keys);
+
+// The bytes standard input would carry, decoded as from a terminal in raw
+// mode or from a pipe, for tests. Their end is a pause in typing on the
+// terminal and the end of input on the pipe; once they are used up, Enter
+// for ever.
+enum class InputKind { Terminal, Pipe };
+void StartFromBytes(std::string bytes, InputKind kind);
 
 // Waits for the next key.
 Key ReadKey();
