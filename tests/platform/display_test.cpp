@@ -1,0 +1,64 @@
+// The text form of a row: what the text display writes for every row.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+
+using Display::Cell;
+
+namespace {
+
+// A row of `columns` cells: the text in `attribute`, then blanks in colour 7.
+std::vector<Cell> Row(const std::string& text, uint8_t attribute = 7, int columns = 80) {
+    std::vector<Cell> row(columns, Cell{' ', 7});
+    for (size_t i = 0; i < text.size(); ++i) row[i] = Cell{static_cast<uint8_t>(text[i]), attribute};
+    return row;
+}
+
+std::string Plain(const std::vector<Cell>& row) { return Display::RowAsText(row.data(), static_cast<int>(row.size()), false); }
+std::string Coloured(const std::vector<Cell>& row) { return Display::RowAsText(row.data(), static_cast<int>(row.size()), true); }
+
+TEST(RowAsText, CutsTrailingBlanksAndTheCodesThatLookBlank) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string Cells;
+        std::string Text;
+    };
+    for (const Case& c : {
+             Case{"", ""},
+             Case{"ab   ", "ab"},
+             Case{"a \0\xFF \0"s, "a"},
+             Case{"\0\xFF"s, ""},
+             Case{"a\0b\xFF" "c"s, "a b c"},  // drawn as blanks inside the row
+             Case{"  x", "  x"},
+             Case{"\xB0\xB1\xB2\xDB\x03\x01\x7F\x82", "░▒▓█♥☺⌂é"},
+         }) {
+        EXPECT_EQ(Plain(Row(c.Cells)), c.Text) << c.Text;
+    }
+    // The last column counts like any other.
+    EXPECT_EQ(Plain(Row(std::string(80, 'z'))), std::string(80, 'z'));
+}
+
+TEST(RowAsText, ColoursAreSetWhereTheyChangeAndResetAtTheEnd) {
+    std::vector<Cell> row = Row("ab", 0x07);
+    row[2] = Cell{'c', 0x4F};
+    row[3] = Cell{'d', 0x84};
+    row[4] = Cell{' ', 0x10};  // a trailing blank is cut, coloured or not
+    EXPECT_EQ(Coloured(row), "\x1b[0;37;40mab\x1b[0;97;41mc\x1b[0;5;31;40md\x1b[0m");
+    EXPECT_EQ(Coloured(Row("")), "\x1b[0m");
+}
+
+TEST(RowAsText, EveryPcColourHasItsSgrNumber) {
+    const int foregrounds[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
+    const int backgrounds[8] = {40, 44, 42, 46, 41, 45, 43, 47};
+    for (int colour = 0; colour < 16; ++colour) {
+        const auto attribute = static_cast<uint8_t>(colour | (colour & 7) << 4);
+        EXPECT_EQ(Coloured(Row("x", attribute)), "\x1b[0;" + std::to_string(foregrounds[colour]) + ";" +
+                                                     std::to_string(backgrounds[colour & 7]) + "mx\x1b[0m")
+            << colour;
+    }
+}
+
+}  // namespace
