@@ -1,0 +1,105 @@
+# Helpers for the end-to-end tests that run a program in a real terminal:
+# a private tmux server with one 80x25 pane, typing into it, reading it.
+# Sourced by a *.test.sh script after it has set BIN (the programs' folder)
+# and SCRATCH (its scratch folder).
+
+unset TMUX
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+TMUX_RUNS=0
+TMUX_SOCKET=
+BIN=$(cd "$BIN" && pwd) || exit 1
+mkdir -p "$SCRATCH"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+tmux_() { tmux -L "$TMUX_SOCKET" -f /dev/null "$@"; }
+
+pane_stop() { [ -z "$TMUX_SOCKET" ] || tmux_ kill-server 2>/dev/null || true; }
+
+# Runs `console_host ARGS...` in a fresh pane, from a wrapper that keeps the
+# terminal's settings (stty -g) before and after the run, the program's pid
+# and its exit status in RUN (a folder of SCRATCH), and prints NEXT when
+# the program has ended, where a shell prompt would come. Before the program
+# starts, every cell of the pane shows '#'.
+pane_run() {
+    TMUX_RUNS=$((TMUX_RUNS + 1))
+    RUN=$SCRATCH/run$TMUX_RUNS
+    rm -rf "$RUN"
+    mkdir -p "$RUN"
+    cat >"$RUN/wrapper.sh" <<'EOF'
+run=$1
+shift
+cd "$run" || exit 1
+stty -g >stty.before
+for row in $(seq 25); do
+    printf '%080d' 0 | tr 0 '#'
+    [ "$row" = 25 ] || printf '\n'
+done
+exec 2>wrapper.err
+bash -c 'echo $$ >pid; exec "$@"' host "$@"
+echo $? >status.new
+stty -g >stty.after
+printf 'NEXT\n'
+mv status.new status
+exec sleep 3600
+EOF
+    pane_stop
+    TMUX_SOCKET="quorvel-e2e-$$-$TMUX_RUNS"
+    trap pane_stop EXIT
+    tmux_ new-session -d -x 80 -y 25 -s main bash "$RUN/wrapper.sh" "$RUN" "$BIN/console_host" "$@" ||
+        fail "tmux did not start"
+}
+
+screen() { tmux_ capture-pane -p -t main "$@"; }
+screen_row() { screen | sed -n "${1}p"; }
+type_text() { tmux_ send-keys -t main -l -- "$1"; }
+press() { tmux_ send-keys -t main "$@"; }
+pane_format() { tmux_ display-message -p -t main "$1"; }
+
+show_and_fail() {
+    echo "--- screen:" >&2
+    screen >&2
+    [ -s "$RUN/wrapper.err" ] && { echo "--- stderr:" >&2; cat "$RUN/wrapper.err" >&2; }
+    fail "$@"
+}
+
+# Polls (for at most 10 seconds) until the command succeeds.
+wait_until() {
+    local what=$1 deadline=$((SECONDS + 10))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || show_and_fail "timed out waiting for $what"
+        sleep 0.05
+    done
+}
+
+screen_has() { screen | grep -qF -- "$1"; }
+row_is() { [ "$(screen_row "$1")" = "$2" ]; }
+wait_for_text() { wait_until "'$1' on the screen" screen_has "$1"; }
+wait_for_row() { wait_until "row $1 to read '$2'" row_is "$1" "$2"; }
+wait_for_end() { wait_until "the program to end" test -f "$RUN/status"; }
+program_pid() { wait_until "the program to start" test -s "$RUN/pid"; cat "$RUN/pid"; }
+
+# After the end: the exit status, the terminal's settings as before, a
+# visible cursor.
+expect_clean_end() {
+    local status
+    status=$(cat "$RUN/status")
+    [ "$status" = "$1" ] || show_and_fail "exit status $status, expected $1"
+    cmp -s "$RUN/stty.before" "$RUN/stty.after" ||
+        show_and_fail "terminal settings changed: $(cat "$RUN/stty.before") -> $(cat "$RUN/stty.after")"
+    [ "$(pane_format '#{cursor_flag}')" = 1 ] || show_and_fail "the cursor is left hidden"
+}
+
+# The row that reads NEXT carries no colours of the program's.
+expect_plain_next() {
+    local line
+    line=$(screen -e | grep -F NEXT)
+    line=${line//$'\e[39m'/}
+    line=${line//$'\e[49m'/}
+    line=${line//$'\e[0m'/}
+    [ "$line" = NEXT ] || show_and_fail "the next output is coloured: $(printf '%q' "$line")"
+}
