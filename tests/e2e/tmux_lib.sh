@@ -19,7 +19,8 @@ tmux_() { tmux -L "$TMUX_SOCKET" -f /dev/null "$@"; }
 
 pane_stop() { [ -z "$TMUX_SOCKET" ] || tmux_ kill-server 2>/dev/null || true; }
 
-# Runs `console_host ARGS...` in a fresh pane, from a wrapper that keeps the
+# Runs `console_host ARGS...` in a fresh pane (80x25, or PANE_COLUMNS by
+# PANE_ROWS when set), from a wrapper that keeps the
 # terminal's settings (stty -g) before and after the run, the program's pid
 # and its exit status in RUN (a folder of SCRATCH), and prints NEXT when
 # the program has ended, where a shell prompt would come. Before the program
@@ -30,13 +31,13 @@ pane_run() {
     rm -rf "$RUN"
     mkdir -p "$RUN"
     cat >"$RUN/wrapper.sh" <<'EOF'
-run=$1
-shift
+run=$1 columns=$2 rows=$3
+shift 3
 cd "$run" || exit 1
 stty -g >stty.before
-for row in $(seq 25); do
-    printf '%080d' 0 | tr 0 '#'
-    [ "$row" = 25 ] || printf '\n'
+for row in $(seq "$rows"); do
+    printf "%0${columns}d" 0 | tr 0 '#'
+    [ "$row" = "$rows" ] || printf '\n'
 done
 exec 2>wrapper.err
 bash -c 'echo $$ >pid; exec "$@"' host "$@"
@@ -49,7 +50,9 @@ EOF
     pane_stop
     TMUX_SOCKET="quorvel-e2e-$$-$TMUX_RUNS"
     trap pane_stop EXIT
-    tmux_ new-session -d -x 80 -y 25 -s main bash "$RUN/wrapper.sh" "$RUN" "$BIN/console_host" "$@" ||
+    local columns=${PANE_COLUMNS:-80} rows=${PANE_ROWS:-25}
+    tmux_ new-session -d -x "$columns" -y "$rows" -s main \
+        bash "$RUN/wrapper.sh" "$RUN" "$columns" "$rows" "$BIN/console_host" "$@" ||
         fail "tmux did not start"
 }
 
