@@ -7,6 +7,7 @@ unset TMUX
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 TMUX_RUNS=0
 TMUX_SOCKET=
+TMUX_SOCKET_PATH=
 BIN=$(cd "$BIN" && pwd) || exit 1
 mkdir -p "$SCRATCH"
 
@@ -17,7 +18,13 @@ fail() {
 
 tmux_() { tmux -L "$TMUX_SOCKET" -f /dev/null "$@"; }
 
-pane_stop() { [ -z "$TMUX_SOCKET" ] || tmux_ kill-server 2>/dev/null || true; }
+# The server leaves its socket behind when it is killed.
+pane_stop() {
+    [ -n "$TMUX_SOCKET" ] || return 0
+    tmux_ kill-server 2>/dev/null
+    [ -z "$TMUX_SOCKET_PATH" ] || rm -f "$TMUX_SOCKET_PATH"
+    TMUX_SOCKET= TMUX_SOCKET_PATH=
+}
 
 # Runs `console_host ARGS...` in a fresh pane (80x25, or PANE_COLUMNS by
 # PANE_ROWS when set), from a wrapper that keeps the
@@ -54,6 +61,7 @@ EOF
     tmux_ new-session -d -x "$columns" -y "$rows" -s main \
         bash "$RUN/wrapper.sh" "$RUN" "$columns" "$rows" "$BIN/console_host" "$@" ||
         fail "tmux did not start"
+    TMUX_SOCKET_PATH=$(pane_format '#{socket_path}')
 }
 
 screen() { tmux_ capture-pane -p -t main "$@"; }
