@@ -1,0 +1,81 @@
+#include "quorvel2/array_generator.h"
+
+#include <charconv>
+#include <limits>
+#include <string>
+
+#include "converter/converter.h"
+
+namespace ArrayGenerator {
+namespace {
+
+constexpr std::string_view ThirdPrompt = "String array to create          : ";
+constexpr std::string_view ElementStatementMiddle = ") = \"";
+constexpr std::string_view ElementStatementEnd = "\"+CHR$(13,10)";
+
+void AppendNumber(std::string& text, int16_t number) {
+    char digits[8];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    text.append(digits, end);
+}
+
+// The same reader and the same line rules as the second pass, so both see
+// the same lines; the count is 16-bit and may not overflow.
+int16_t CountLines() {
+    int16_t count = 0;
+    while (!SourceReader::AtEnd()) {
+        SourceReader::ReadLine();
+        if (count == std::numeric_limits<int16_t>::max()) RaiseRunError(6, StepTooManyLines);
+        ++count;
+    }
+    return count;
+}
+
+void WriteDeclaration(int16_t lineCount) {
+    std::string declaration = "dim " + ConverterSession::TargetName() + "(";
+    AppendNumber(declaration, lineCount);
+    declaration.push_back(')');
+    IncludeWriter::WriteLine(declaration);
+}
+
+void BuildElementStatement(std::string& statement, int16_t index, std::string_view line) {
+    statement.assign(ConverterSession::TargetName());
+    statement.push_back('(');
+    AppendNumber(statement, index);
+    statement.append(ElementStatementMiddle);
+    ConverterSession::AppendQuotedLine(statement, line);
+    statement.append(ElementStatementEnd);
+    if (statement.size() > MaxStringLength) RaiseRunError(15, StepElementTooLong);
+}
+
+// Reads exactly lineCount lines: a source that has lost lines since the
+// count pass ends with 62 at the first one missing.
+void WriteElements(int16_t lineCount) {
+    std::string statement;
+    statement.reserve(2 * MaxStringLength);
+    for (int16_t index = 1; index <= lineCount; ++index) {
+        BuildElementStatement(statement, index, SourceReader::ReadLine());
+        IncludeWriter::WriteLine(statement);
+        if (index == lineCount) break;  // the index may not step past 32767
+    }
+}
+
+}  // namespace
+
+void Run() {
+    ConverterSession::BeginRun();
+    ConverterSession::AskAnswers(ThirdPrompt);
+    ConverterSession::CheckSource();
+    ConverterSession::ApplyNameRule();
+    SourceReader::Open(ConverterSession::SourcePath());
+    IncludeWriter::Open(ConverterSession::IncludePath());
+    const int16_t lineCount = CountLines();
+    SourceReader::Close();
+    BetweenPasses();
+    SourceReader::Open(ConverterSession::SourcePath());
+    WriteDeclaration(lineCount);
+    WriteElements(lineCount);
+    ConverterSession::FinishRun();
+}
+
+}  // namespace ArrayGenerator

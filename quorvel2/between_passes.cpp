@@ -1,0 +1,7 @@
+#include "quorvel2/array_generator.h"
+
+namespace ArrayGenerator {
+
+void BetweenPasses() {}
+
+}  // namespace ArrayGenerator
