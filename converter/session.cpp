@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cstdlib>
 
 #include "ansi/console.h"
@@ -49,13 +48,16 @@ void ApplyNameRule() {
 }
 
 void AppendQuotedLine(std::string& statement, std::string_view line) {
-    const auto quotes = static_cast<size_t>(std::count(line.begin(), line.end(), '"'));
-    if (line.size() + quotes * (QuoteReplacement.size() - 1) > MaxStringLength) {
-        RaiseRunError(15, ConverterStep::QuotedLineTooLong);
-    }
+    // One pass over the line: the length is checked as the quoted text
+    // grows, and a failure leaves the statement as it was.
+    const size_t start = statement.size();
     for (size_t from = 0;;) {
         const size_t quote = line.find('"', from);
         statement.append(line.substr(from, quote == std::string_view::npos ? quote : quote - from));
+        if (statement.size() - start > MaxStringLength) {
+            statement.resize(start);
+            RaiseRunError(15, ConverterStep::QuotedLineTooLong);
+        }
         if (quote == std::string_view::npos) return;
         statement.append(QuoteReplacement);
         from = quote + 1;

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cstring>
 
 #include "converter/converter.h"
@@ -20,6 +19,9 @@ constexpr size_t Capacity = MaxStringLength + 1 + BlockSize;
 char Data[Capacity];
 size_t Start = 0;
 size_t End = 0;
+// The first mark 26 among the unread bytes, or End when they hold none:
+// found once a block, so that a line is searched for CR alone.
+size_t MarkAt = 0;
 bool FileEndReached = false;
 // A CR ended the last line: an LF right after it belongs to that line end.
 bool LineFeedMayFollow = false;
@@ -38,6 +40,8 @@ void ReadBlock() {
     }
     End += got;
     if (got == 0) FileEndReached = true;
+    const void* mark = std::memchr(Data, EndOfFileMark, End);
+    MarkAt = mark ? static_cast<size_t>(static_cast<const char*>(mark) - Data) : End;
 }
 
 // False when the file has no byte left.
@@ -46,11 +50,10 @@ bool HaveByte() {
     return Start < End;
 }
 
+// No line reaches past a mark, so `from` never lies beyond MarkAt.
 size_t FindLineStop(size_t from) {
-    const char* stop = std::find_if(Data + from, Data + End, [](char c) {
-        return c == CarriageReturn || c == EndOfFileMark;
-    });
-    return static_cast<size_t>(stop - Data);
+    const void* cr = std::memchr(Data + from, CarriageReturn, MarkAt - from);
+    return cr ? static_cast<size_t>(static_cast<const char*>(cr) - Data) : MarkAt;
 }
 
 }  // namespace
@@ -62,7 +65,7 @@ void Open(std::string_view path) {
     if (const int error = HostFiles::OpenForReading(path, handle)) Raise(error, ConverterStep::OpenSource);
     Handle = handle;
     if (const int error = HostFiles::Identity(Handle, OpenIdentity)) Raise(error, ConverterStep::OpenSource);
-    Start = End = 0;
+    Start = End = MarkAt = 0;
     FileEndReached = false;
     LineFeedMayFollow = false;
 }
