@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "ansi/console.h"
+#include "converter/banner.h"
 #include "converter/converter.h"
 #include "converter/path_rule.h"
 #include "platform/files.h"
@@ -16,11 +17,6 @@ constexpr std::string_view QuoteReplacement = "\"+chr$(34)+\"";
 std::string Source;
 std::string Include;
 std::string Target;
-
-void ShowClosingMessage() {
-    Console::NewLine();
-    Console::PutText("Done!");
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ansi/console.h"
+#include "converter/banner.h"
 #include "converter/converter.h"
 
 namespace StringGenerator {
@@ -48,6 +49,7 @@ void ConvertLines() {
 
 void Run() {
     ConverterSession::BeginRun();
+    ShowBanner(QuorvelBannerLine);
     ConverterSession::AskAnswers(ThirdPrompt);
     ConverterSession::CheckSource();
     ConverterSession::ApplyNameRule();

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "converter/banner.h"
 #include "converter/converter.h"
 
 namespace ArrayGenerator {
@@ -64,6 +65,7 @@ void WriteElements(int16_t lineCount) {
 
 void Run() {
     ConverterSession::BeginRun();
+    ShowBanner(Quorvel2BannerLine);
     ConverterSession::AskAnswers(ThirdPrompt);
     ConverterSession::CheckSource();
     ConverterSession::ApplyNameRule();
