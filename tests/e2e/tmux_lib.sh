@@ -26,12 +26,13 @@ pane_stop() {
     TMUX_SOCKET= TMUX_SOCKET_PATH=
 }
 
-# Runs `console_host ARGS...` in a fresh pane (80x25, or PANE_COLUMNS by
-# PANE_ROWS when set), from a wrapper that keeps the
-# terminal's settings (stty -g) before and after the run, the program's pid
-# and its exit status in RUN (a folder of SCRATCH), and prints NEXT when
-# the program has ended, where a shell prompt would come. Before the program
-# starts, every cell of the pane shows '#'.
+# Runs `console_host ARGS...` (or the program PANE_PROGRAM names) in a
+# fresh pane (80x25, or PANE_COLUMNS by PANE_ROWS when set), from a wrapper
+# that keeps the terminal's settings (stty -g) before and after the run, the
+# program's pid and its exit status in RUN (a folder of SCRATCH, and the
+# program's working folder), and prints NEXT when the program has ended,
+# where a shell prompt would come. Before the program starts, every cell of
+# the pane shows '#'.
 pane_run() {
     TMUX_RUNS=$((TMUX_RUNS + 1))
     RUN=$SCRATCH/run$TMUX_RUNS
@@ -59,7 +60,7 @@ EOF
     trap pane_stop EXIT
     local columns=${PANE_COLUMNS:-80} rows=${PANE_ROWS:-25}
     tmux_ new-session -d -x "$columns" -y "$rows" -s main \
-        bash "$RUN/wrapper.sh" "$RUN" "$columns" "$rows" "$BIN/console_host" "$@" ||
+        bash "$RUN/wrapper.sh" "$RUN" "$columns" "$rows" "$BIN/${PANE_PROGRAM:-console_host}" "$@" ||
         fail "tmux did not start"
     TMUX_SOCKET_PATH=$(pane_format '#{socket_path}')
 }
