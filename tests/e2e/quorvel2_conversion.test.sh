@@ -2,12 +2,7 @@
 # Quorvel2 through a pipe: the array include file byte for byte, the line
 # counter's limit, a source that changes between the two passes, and an
 # element line too long.
-set -u
-bin=$1
-work=$2
-rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/pipe_lib.sh"
 
 # run PROGRAM ANSWER... : sets SCREEN and STATUS.
 run() {
@@ -15,13 +10,6 @@ run() {
     shift
     SCREEN=$(printf '%s\n' "$@" | "$program")
     STATUS=$?
-}
-
-expect_include() {  # FILE EXPECTED-BYTES(printf format) WHAT
-    if ! cmp -s "$1" <(printf "$2"); then
-        fail "$3: include file differs"
-        od -c "$1" | head -12
-    fi
 }
 
 expect_report() {  # NUMBER LOCATION WHAT
@@ -109,8 +97,4 @@ for length in 32728 32729; do
     fi
 done
 
-if [ "$failures" -ne 0 ]; then
-    echo "--- last screen:"
-    printf '%s\n' "$SCREEN"
-    exit 1
-fi
+stop_on_failure

@@ -1,12 +1,7 @@
 #!/usr/bin/env bash
 # Quorvel through a pipe: the include file byte for byte, appending to old
 # content, the end-of-file mark, the size warning and where "Done!" stands.
-set -u
-bin=$1
-work=$2
-rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/pipe_lib.sh"
 
 # run ANSWER... : feeds the answers to quorvel; sets SCREEN and STATUS.
 run() {
@@ -20,13 +15,6 @@ row_after() {
         found && --skip == 0 { print; done = 1; exit }
         $0 == row { found = 1 }
         END { if (!done) print "(none)" }'
-}
-
-expect_include() {  # FILE EXPECTED-BYTES(printf format) WHAT
-    if ! cmp -s "$1" <(printf "$2"); then
-        fail "$3: include file differs"
-        od -c "$1" | head -20
-    fi
 }
 
 # --- the worked example ------------------------------------------------------
@@ -105,8 +93,4 @@ for size in 32750 32751; do
     fi
 done
 
-if [ "$failures" -ne 0 ]; then
-    echo "--- last screen:"
-    printf '%s\n' "$SCREEN"
-    exit 1
-fi
+stop_on_failure

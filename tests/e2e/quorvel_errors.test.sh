@@ -1,12 +1,7 @@
 #!/usr/bin/env bash
 # Quorvel's fatal errors through the real program: the report on the screen,
 # the exit status, and what the include file holds afterwards.
-set -u
-bin=$1
-work=$2
-rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/pipe_lib.sh"
 
 printf 'A\r\nB\r\n' > logo.ans
 mkdir -p folder/inside && printf 'x' > folder/inside/file.ans
@@ -97,9 +92,5 @@ for case in "${cases[@]}"; do
         *.full) check_cut_short "$what" "$include" "$after" ;;
         *) cmp -s "$include" <(printf "$after") || { fail "$what: include file differs"; od -c "$include" | head; } ;;
     esac
-    if [ "$failures" -ne 0 ]; then
-        echo "--- screen of '$what':"
-        printf '%s\n' "$SCREEN"
-        exit 1
-    fi
+    stop_on_failure
 done

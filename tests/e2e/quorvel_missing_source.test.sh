@@ -1,12 +1,7 @@
 #!/usr/bin/env bash
 # A source that does not exist ends the run after the three answers, with
 # the message, exit status 1, and no file opened or created.
-set -u
-bin=$1
-work=$2
-rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/pipe_lib.sh"
 
 mkdir -p folder/inside
 printf 'x' > .hidden
@@ -27,8 +22,5 @@ for source in "${sources[@]}"; do
         fail "'$source': the message is not on the row after the third answer"
     printf '%s\n' "$SCREEN" | grep -qx 'Done!' && fail "'$source': Done! shown"
     [ "$(find . | sort)" = "$before" ] || fail "'$source': a file was created"
-    if [ "$failures" -ne 0 ]; then
-        printf '%s\n' "--- screen:" "$SCREEN"
-        exit 1
-    fi
+    stop_on_failure
 done
