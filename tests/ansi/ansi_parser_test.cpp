@@ -9,7 +9,7 @@
 
 #include "ansi/ansi_writer.h"
 #include "ansi/console.h"
-#include "screen_view.h"
+#include "tests/support/screen_view.h"
 
 using AnsiWriter::ParserState;
 

@@ -12,7 +12,7 @@
 #include "ansi/ansi_writer.h"
 #include "ansi/console.h"
 #include "ansi/run_error.h"
-#include "screen_view.h"
+#include "tests/support/screen_view.h"
 
 using AnsiWriter::ParserState;
 

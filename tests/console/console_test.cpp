@@ -8,6 +8,7 @@
 #include "ansi/console.h"
 #include "ansi/run_error.h"
 #include "platform/keyboard.h"
+#include "tests/support/screen_view.h"
 
 using Console::Omitted;
 using Keyboard::Key;
@@ -15,21 +16,7 @@ using Keyboard::KeyKind;
 
 namespace {
 
-struct Position {
-    int Row;
-    int Column;
-    friend bool operator==(Position, Position) = default;
-};
 
-Position Cursor() { return {Console::CursorRow(), Console::CursorColumn()}; }
-
-std::string RowText(int row) {
-    std::string text;
-    for (int column = 1; column <= Console::ScreenColumns(); ++column) {
-        text.push_back(static_cast<char>(Console::CellAt(row, column).Character));
-    }
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
 
 // Marks every row with its number so that scrolls can be counted.
 void NumberRows() {
@@ -182,7 +169,7 @@ TEST_F(ConsoleTest, ColourRules) {
              Case{Omitted, Omitted, 0x5A, 0x5A},
          }) {
         Console::StartInMemory(80, 25);
-        Console::SetColor((c.Before & 0x0F) | (c.Before & 0x80 ? 16 : 0), (c.Before >> 4) & 7);
+        SetAttribute(c.Before);
         ASSERT_EQ(Console::TextAttribute(), c.Before);
         Console::SetColor(c.Foreground, c.Background);
         EXPECT_EQ(Console::TextAttribute(), c.After);

@@ -6,7 +6,7 @@
 #include "ansi/ansi_writer.h"
 #include "ansi/console.h"
 #include "converter/banner.h"
-#include "tests/support/screen_text.h"
+#include "tests/support/screen_view.h"
 
 namespace {
 

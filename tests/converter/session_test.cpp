@@ -6,6 +6,7 @@
 #include "ansi/console.h"
 #include "converter/converter.h"
 #include "platform/keyboard.h"
+#include "tests/support/screen_view.h"
 #include "scratch.h"
 
 namespace {
@@ -19,13 +20,6 @@ std::vector<Keyboard::Key> Typed(const std::vector<std::string>& answers) {
     return keys;
 }
 
-std::string RowText(int row) {
-    std::string text;
-    for (int column = 1; column <= Console::ScreenColumns(); ++column) {
-        text.push_back(static_cast<char>(Console::CellAt(row, column).Character));
-    }
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
 
 class SessionTest : public ::testing::Test {
 protected:

@@ -1,4 +1,4 @@
-// What the ANSI writer's tests read back from the memory console.
+// What the tests read back from the memory console.
 #pragma once
 
 #include <cstdint>
