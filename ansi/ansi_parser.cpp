@@ -49,6 +49,20 @@ constexpr std::array<CharClass, 256> ClassTable = MakeClassTable();
 
 CharClass ClassOf(char c) { return ClassTable[static_cast<uint8_t>(c)]; }
 
+// In Normal, everything but the three cursor controls and ESC is written
+// as it stands.
+constexpr std::array<bool, 256> OrdinaryTable = [] {
+    std::array<bool, 256> table{};
+    for (size_t c = 0; c < table.size(); ++c) {
+        const CharClass cls = ClassTable[c];
+        table[c] = cls != CharClass::CarriageReturn && cls != CharClass::LineFeed &&
+                   cls != CharClass::Backspace && cls != CharClass::Escape;
+    }
+    return table;
+}();
+
+bool IsOrdinary(char c) { return OrdinaryTable[static_cast<uint8_t>(c)]; }
+
 ParserState State = ParserState::Normal;
 // One slot more than the limit: the character that completes or breaks off
 // the sequence is placed behind it, so that the command text or the
@@ -57,6 +71,21 @@ char PendingSequence[MaxPendingLength + 1];
 size_t PendingLength = 0;
 
 void WriteOne(char c) { Console::PutText(std::string_view(&c, 1)); }
+
+// Ordinary characters in a row, written in pieces that each fit the rest of
+// the cursor's row. PutText of such a piece never starts a new row first,
+// so it leaves the screen, the cursor and a held-back scroll exactly as one
+// PutText a character would, in one call instead of one a character.
+void WriteOrdinaryRun(std::string_view run) {
+    const Console::TextWindow window = Console::CurrentWindow();
+    const int width = window.Right - window.Left + 1;
+    while (!run.empty()) {
+        const auto room = static_cast<size_t>(width - Console::CursorColumn() + 1);
+        const size_t piece = room < run.size() ? room : run.size();
+        Console::PutText(run.substr(0, piece));
+        run.remove_prefix(piece);
+    }
+}
 
 void CarriageReturn() { Console::MoveCursor(Console::CursorRow(), 1); }
 
@@ -169,7 +198,17 @@ void Step(char c) {
 }  // namespace
 
 void WriteText(std::string_view text) {
-    for (const char c : text) Step(c);
+    size_t next = 0;
+    while (next < text.size()) {
+        if (State != ParserState::Normal || !IsOrdinary(text[next])) {
+            Step(text[next++]);
+            continue;
+        }
+        size_t end = next + 1;
+        while (end < text.size() && IsOrdinary(text[end])) ++end;
+        WriteOrdinaryRun(text.substr(next, end - next));
+        next = end;
+    }
 }
 
 void WriteChar(std::string_view character) {
