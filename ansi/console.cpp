@@ -70,22 +70,36 @@ void DoHeldBackScroll() {
     Wrap = false;
 }
 
+// The common case, one character with room after it on the row, without
+// the fit rule, wrapping or scrolling: false when the text is another case.
+bool WroteOneWithRoom(std::string_view text) {
+    if (text.size() != 1 || Wrap || Column >= Window.Right) return false;
+    CellAtCursor(Row, Column) = Cell{static_cast<uint8_t>(text[0]), Attribute};
+    ++Column;
+    return true;
+}
+
 // Writes the text at the cursor, wrapping and scrolling, without the fit
-// rule: the way the prompt and the echo of InputField are written.
+// rule: the way the prompt and the echo of InputField are written. A row's
+// share of the text is written in one go; only a row's end needs a step.
 void WriteAtCursor(std::string_view text) {
-    if (text.empty()) return;
+    if (WroteOneWithRoom(text) || text.empty()) return;
     if (Wrap) DoHeldBackScroll();
-    const size_t last = text.size() - 1;
-    for (size_t i = 0; i <= last; ++i) {
-        CellAtCursor(Row, Column) = Cell{static_cast<uint8_t>(text[i]), Attribute};
-        if (Column < Window.Right) {
-            ++Column;
-            continue;
+    while (!text.empty()) {
+        const auto room = static_cast<size_t>(Window.Right - Column + 1);
+        const size_t count = std::min(room, text.size());
+        Cell* const cells = &CellAtCursor(Row, Column);
+        const uint8_t attribute = Attribute;
+        for (size_t i = 0; i < count; ++i) cells[i] = Cell{static_cast<uint8_t>(text[i]), attribute};
+        text.remove_prefix(count);
+        if (count < room) {
+            Column += static_cast<int>(count);
+            return;
         }
         Column = Window.Left;
         if (Row < Window.Bottom) {
             ++Row;
-        } else if (i < last) {
+        } else if (!text.empty()) {
             ScrollWindowUp();
         } else {
             Wrap = true;
@@ -170,13 +184,7 @@ void SetColor(Optional foreground, Optional background) {
 }
 
 void PutText(std::string_view text) {
-    // The common case, one character with room after it on the row, without
-    // the general path's fit rule and wrapping.
-    if (text.size() == 1 && !Wrap && Column < Window.Right) {
-        CellAtCursor(Row, Column) = Cell{static_cast<uint8_t>(text[0]), Attribute};
-        ++Column;
-        return;
-    }
+    if (WroteOneWithRoom(text)) return;
     if (text.empty()) return;
     const auto n = static_cast<int>(text.size());
     if (!Wrap && Column + n - 1 > Window.Right && n <= WindowWidth()) NewLine();
