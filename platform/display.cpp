@@ -29,6 +29,7 @@ constexpr std::string_view HideCursor = "\x1b[?25l";
 constexpr std::string_view ShowCursor = "\x1b[?25h";
 constexpr std::string_view ResetColours = "\x1b[0m";
 constexpr std::string_view FreshLine = "\r\n\x1b[K";
+constexpr std::string_view ClearTerminal = "\x1b[0m\x1b[H\x1b[2J";
 
 Kind Current = Kind::Memory;
 
@@ -50,6 +51,14 @@ int PenAttribute = -1;
 bool BatchOpen = false;
 int ShownCursorRow = 0;
 int ShownCursorColumn = 0;
+// The terminal's own size, and how many rows the screen has moved down in
+// it since the start; the screen may be smaller than the terminal.
+int TerminalRows = 0;
+int TerminalColumns = 0;
+int RowOffset = 0;
+// Text: rows with their colours, cut after their last cell that is not a
+// blank on black.
+bool ColouredText = false;
 // Set while the terminal carries our colours and a hidden cursor may be
 // left behind: from the start to the end of Finish.
 volatile sig_atomic_t TerminalInUse = 0;
@@ -111,8 +120,14 @@ int TrimmedLength(const Cell* row, int columns) {
     return length;
 }
 
-void AppendRowAsText(std::string& out, const Cell* row, int columns, bool colours) {
-    const int length = TrimmedLength(row, columns);
+int VisibleLength(const Cell* row, int columns) {
+    int length = columns;
+    while (length > 0 && IsBlankCode(row[length - 1].Character) && (row[length - 1].Attribute & 0x70) == 0) --length;
+    return length;
+}
+
+// The first `length` cells of a row.
+void AppendCells(std::string& out, const Cell* row, int length, bool colours) {
     int attribute = -1;
     for (int i = 0; i < length; ++i) {
         if (colours && row[i].Attribute != attribute) {
@@ -142,7 +157,7 @@ void OpenBatch() {
 }
 
 void CloseBatch(int cursorRow, int cursorColumn) {
-    AppendCursorPosition(cursorRow, cursorColumn);
+    AppendCursorPosition(cursorRow + RowOffset, cursorColumn);
     Out.append(ShowCursor);
     BatchOpen = false;
     ShownCursorRow = cursorRow;
@@ -151,7 +166,7 @@ void CloseBatch(int cursorRow, int cursorColumn) {
 
 void DrawCell(int row, int column, int columns, Cell cell) {
     OpenBatch();
-    if (PenRow != row || PenColumn != column) AppendCursorPosition(row, column);
+    if (PenRow != row || PenColumn != column) AppendCursorPosition(row + RowOffset, column);
     if (PenAttribute != cell.Attribute) {
         AppendColours(Out, cell.Attribute);
         PenAttribute = cell.Attribute;
@@ -176,12 +191,23 @@ void DrawChanges(const Cell* grid, int columns, int rows) {
 }
 
 // The leaving top row is drawn first, then a line feed on the bottom row
-// scrolls it into the terminal's scrollback.
+// scrolls it into the terminal's scrollback. A screen above the terminal's
+// bottom row moves down instead, leaving that row above it.
 void ScrollTerminal(const Cell* grid, int columns, int rows) {
     DrawChanges(grid, columns, rows);
     OpenBatch();
-    AppendCursorPosition(rows, 1);
-    Out.push_back('\n');
+    if (rows + RowOffset < TerminalRows) {
+        ++RowOffset;
+    } else {
+        if (columns < TerminalColumns) {
+            // The row the line feed brings in takes the colours set; beside
+            // a narrower screen it must stay as plain as the cleared terminal.
+            Out.append(ResetColours);
+            PenAttribute = -1;
+        }
+        AppendCursorPosition(rows + RowOffset, 1);
+        Out.push_back('\n');
+    }
     PenRow = 0;
     std::move(Shown.begin() + columns, Shown.end(), Shown.begin());
     std::fill(Shown.end() - columns, Shown.end(), Unknown);
@@ -211,42 +237,63 @@ void FinishTerminal(const Cell* grid, int columns, int rows, int cursorRow) {
 
 // Text ----------------------------------------------------------------------
 
+int TextLength(const Cell* row, int columns) {
+    return ColouredText ? VisibleLength(row, columns) : TrimmedLength(row, columns);
+}
+
 void ScrollText(const Cell* grid, int columns) {
-    AppendRowAsText(Out, grid, columns, false);
+    AppendCells(Out, grid, TextLength(grid, columns), ColouredText);
     Out.push_back('\n');
     if (Out.size() >= FlushThreshold) Flush();
 }
 
 void FinishText(const Cell* grid, int columns, int rows) {
     int last = rows;
-    while (last > 0 && TrimmedLength(grid + static_cast<size_t>(last - 1) * columns, columns) == 0) --last;
+    while (last > 0 && TextLength(grid + static_cast<size_t>(last - 1) * columns, columns) == 0) --last;
     for (int row = 1; row <= last; ++row) {
-        AppendRowAsText(Out, grid + static_cast<size_t>(row - 1) * columns, columns, false);
+        const Cell* cells = grid + static_cast<size_t>(row - 1) * columns;
+        AppendCells(Out, cells, TextLength(cells, columns), ColouredText);
         Out.push_back('\n');
         if (Out.size() >= FlushThreshold) Flush();
     }
     Flush();
 }
 
-}  // namespace
-
-Size StartForStandardOutput() {
+void StartOutput(Size screen, Size terminal, bool colouredText) {
     signal(SIGPIPE, SIG_IGN);
     Out.clear();
     Out.reserve(FlushThreshold + 4096);
     BatchOpen = false;
+    ColouredText = colouredText;
     if (!isatty(STDOUT_FILENO)) {
         Current = Kind::Text;
-        return Size{TextColumns, TextRows};
+        return;
     }
     Current = Kind::Terminal;
-    const Size size = TerminalSize();
-    Shown.assign(static_cast<size_t>(size.Columns) * size.Rows, Unknown);
+    Shown.assign(static_cast<size_t>(screen.Columns) * screen.Rows, Unknown);
     ShownCursorRow = 0;
     ShownCursorColumn = 0;
+    TerminalRows = terminal.Rows;
+    TerminalColumns = terminal.Columns;
+    RowOffset = 0;
+    // Nothing of what the terminal showed may stay beside a smaller screen.
+    if (screen.Columns < terminal.Columns || screen.Rows < terminal.Rows) Out.append(ClearTerminal);
     TerminalInUse = 1;
+}
+
+}  // namespace
+
+Size StandardOutputSize() { return StandardOutputIsTerminal() ? TerminalSize() : Size{TextColumns, TextRows}; }
+
+bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
+Size StartForStandardOutput() {
+    const Size size = StandardOutputSize();
+    StartOutput(size, size, false);
     return size;
 }
+
+void StartForStandardOutput(Size size, bool colouredText) { StartOutput(size, StandardOutputSize(), colouredText); }
 
 void StartInMemory(bool keepScrolledRows) {
     Current = Kind::Memory;
@@ -283,7 +330,7 @@ const std::vector<std::vector<Cell>>& ScrolledRows() { return Scrolled; }
 
 std::string RowAsText(const Cell* row, int columns, bool colours) {
     std::string text;
-    AppendRowAsText(text, row, columns, colours);
+    AppendCells(text, row, TrimmedLength(row, columns), colours);
     return text;
 }
 

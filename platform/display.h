@@ -29,6 +29,19 @@ struct Size {
 // Picks Terminal or Text for standard output and returns the screen size
 // to use (the terminal's, each side 1 to 255, or 80 by 25).
 Size StartForStandardOutput();
+// The size StartForStandardOutput would pick, without starting anything.
+Size StandardOutputSize();
+bool StandardOutputIsTerminal();
+// Terminal or Text as above, with a screen of `size` instead. On the
+// terminal it must fit inside StandardOutputSize(); a smaller screen is
+// drawn from the top-left corner of the terminal, which is cleared first,
+// and moves down a row with each scroll until its bottom row is the
+// terminal's, so the rows above it are the ones that scrolled off, on
+// their way to the scrollback. With `colouredText`, the text display's rows
+// carry their colours as SGR sequences, each with a reset at its end, and
+// only blanks on black count as trailing blanks (a coloured background is
+// part of the picture).
+void StartForStandardOutput(Size size, bool colouredText);
 // The memory display; scrolled-off rows are kept when `keepScrolledRows`.
 void StartInMemory(bool keepScrolledRows = false);
 Kind CurrentKind();
