@@ -308,6 +308,26 @@ Key ReadKey() {
     return NextScripted < Script.size() ? Script[NextScripted++] : EnterKey;
 }
 
+bool KeyPressed() {
+    if (Current == Mode::Scripted) {
+        if (NextScripted == Script.size()) return false;
+        ++NextScripted;
+        return true;
+    }
+    // The LF of a CR LF that ended the last line is no key of its own.
+    if (Current == Mode::Pipe && SkipLineFeed && PeekByte(0, 0) == '\n') {
+        ++Next;
+        SkipLineFeed = false;
+    }
+    if (Next == End && !ReadMore(0)) return false;
+    ReadKey();
+    return true;
+}
+
+bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+
+void HandleEndingSignals() { HandleEndings(); }
+
 void RestoreTerminal() {
     if (!RawMode) return;
     // Never waits for output to drain: this also runs in a signal handler.

@@ -38,6 +38,17 @@ void StartFromBytes(std::string bytes, InputKind kind);
 // Waits for the next key.
 Key ReadKey();
 
+// Takes the next key if one has been typed, without waiting for one: true
+// when there was one. The end of input is no key here.
+bool KeyPressed();
+
+bool StandardInputIsTerminal();
+// What StartForStandardInput does for the ways a program can end, for a
+// program that reads no keys: a terminal in raw mode is given back (when
+// keys are read later) and the display is put right on SIGTERM, SIGHUP
+// and SIGINT and at exit. Safe to call more than once.
+void HandleEndingSignals();
+
 // Gives the terminal back its settings as they were at start. Safe to call
 // more than once, and from a signal handler.
 void RestoreTerminal();
