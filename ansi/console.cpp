@@ -12,6 +12,10 @@ namespace {
 constexpr uint8_t Blank = 32;
 constexpr size_t MaxTypedCharacters = 255;
 
+// KeyPressed looks at the keyboard only once WatchKeys has found a terminal
+// on standard input.
+bool KeysWatched = false;
+
 int Columns = 80;
 int Rows = 25;
 std::vector<Cell> Grid(80 * 25, Cell{Blank, 7});
@@ -140,6 +144,25 @@ void StartInMemory(int columns, int rows) {
     Display::StartInMemory();
     Reset(Display::Size{columns, rows});
 }
+
+void StartForShowing(Display::Size size, bool colouredText) {
+    Display::StartForStandardOutput(size, colouredText);
+    Reset(size);
+    Keyboard::HandleEndingSignals();
+    KeysWatched = false;
+}
+
+bool WatchKeys() {
+    if (!KeysWatched && Keyboard::StandardInputIsTerminal()) {
+        Keyboard::StartForStandardInput();
+        KeysWatched = true;
+    }
+    return KeysWatched;
+}
+
+bool KeyPressed() { return KeysWatched && Keyboard::KeyPressed(); }
+
+void Refresh() { Display::Refresh(Grid.data(), Columns, Rows, Row, Column); }
 
 void Finish() {
     Display::Finish(Grid.data(), Columns, Rows, Row, Column);

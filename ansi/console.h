@@ -43,6 +43,21 @@ void StartInMemory(int columns, int rows);
 // Brings the display up to date for the last time (the program is ending).
 void Finish();
 
+// For a program that shows rather than asks: the screen at `size` on the
+// host display (see Display::StartForStandardOutput), its text rows with
+// their colours when `colouredText`, and no keys read until WatchKeys.
+// The terminal is put right however the program ends.
+void StartForShowing(Display::Size size, bool colouredText);
+// From now on keys are read, when standard input is a terminal (raw
+// mode): true then; otherwise nothing is ever read.
+bool WatchKeys();
+// Takes a typed key without waiting: true when there was one. Always false
+// while keys are not watched.
+bool KeyPressed();
+// Brings what the user sees up to date now, for output that is meant to be
+// watched as it comes.
+void Refresh();
+
 int16_t CursorRow();
 int16_t CursorColumn();
 void MoveCursor(Optional row, Optional column);
