@@ -1,0 +1,33 @@
+// The command line of quorview.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/display.h"
+
+namespace ViewOptions {
+
+struct Options {
+    std::string File;
+    std::optional<Display::Size> Size;  // the host display's when left out
+    uint64_t Baud = 0;                  // 0: full speed
+    bool Plain = false;
+    bool Help = false;
+};
+
+struct Parsed {
+    Options Given;
+    std::string Error;  // what is wrong with the command line; empty when nothing
+};
+
+// The arguments after the program's name, read left to right; --help ends
+// the reading at once.
+Parsed Parse(const std::vector<std::string_view>& arguments);
+
+std::string_view Usage();
+
+}  // namespace ViewOptions

@@ -1,0 +1,20 @@
+// The file on show, read in large blocks up to its first end-of-file mark.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace SourceFile {
+
+// Opens the file for reading. Empty when it is open, otherwise what keeps
+// it from being read, for a message.
+std::string Open(const std::string& path);
+// The next bytes of the file, up to but not including its first mark 26;
+// empty once the mark or the end of the file is reached, or a read failed.
+// Valid until the next call.
+std::string_view NextBlock();
+// Why a read failed; empty when none did.
+std::string Failure();
+void Close();
+
+}  // namespace SourceFile
