@@ -1,0 +1,88 @@
+// The command line of quorview: what each form gives, and every refusal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "quorview/options.h"
+
+using ViewOptions::Parse;
+
+namespace {
+
+// The options as one text, or the error.
+std::string Outcome(const std::vector<std::string_view>& arguments) {
+    const ViewOptions::Parsed parsed = Parse(arguments);
+    if (!parsed.Error.empty()) return "error: " + parsed.Error;
+    const ViewOptions::Options& o = parsed.Given;
+    std::string text = "file=" + o.File + " baud=" + std::to_string(o.Baud);
+    if (o.Size) text += " size=" + std::to_string(o.Size->Columns) + "x" + std::to_string(o.Size->Rows);
+    if (o.Plain) text += " plain";
+    if (o.Help) text += " help";
+    return text;
+}
+
+struct Case {
+    std::vector<std::string_view> Arguments;
+    std::string Expected;
+};
+
+TEST(Options, TheFormsThatAreTaken) {
+    for (const Case& c : std::vector<Case>{
+             {{"menu.ans"}, "file=menu.ans baud=0"},
+             {{"--baud", "2400", "menu.ans"}, "file=menu.ans baud=2400"},
+             {{"menu.ans", "--baud=300"}, "file=menu.ans baud=300"},
+             {{"--baud", "1", "--baud", "9600", "a"}, "file=a baud=9600"},
+             {{"--baud", "18446744073709551615", "a"}, "file=a baud=18446744073709551615"},
+             {{"--size", "40x12", "a"}, "file=a baud=0 size=40x12"},
+             {{"--size=1x1", "a"}, "file=a baud=0 size=1x1"},
+             {{"--size", "255x255", "a"}, "file=a baud=0 size=255x255"},
+             {{"--size", "080x025", "a"}, "file=a baud=0 size=80x25"},
+             {{"--plain", "a"}, "file=a baud=0 plain"},
+             {{"--", "--plain"}, "file=--plain baud=0"},
+             {{"-"}, "file=- baud=0"},
+             {{"--help"}, "file= baud=0 help"},
+             {{"-h", "--bogus"}, "file= baud=0 help"},
+             {{"a", "b", "--help"}, "error: one file at a time: 'a' and 'b' (try quorview --help)"},
+         }) {
+        EXPECT_EQ(Outcome(c.Arguments), c.Expected) << c.Expected;
+    }
+}
+
+TEST(Options, RefusalsNameTheProblemOnOneLine) {
+    const std::string hint = " (try quorview --help)";
+    const std::string baud = "--baud wants a rate in bits per second, a whole number above 0, not ";
+    const std::string size = "--size wants COLSxROWS, each from 1 to 255, not ";
+    for (const Case& c : std::vector<Case>{
+             {{}, "no file given"},
+             {{"--plain"}, "no file given"},
+             {{"a", "b"}, "one file at a time: 'a' and 'b'"},
+             {{"--bogus", "a"}, "unknown option '--bogus'"},
+             {{"-x", "a"}, "unknown option '-x'"},
+             {{"--plain=yes", "a"}, "unknown option '--plain=yes'"},
+             {{"--sizes", "80x25", "a"}, "unknown option '--sizes'"},
+             {{"a", "--baud"}, "--baud needs a value"},
+             {{"a", "--size"}, "--size needs a value"},
+             {{"--baud", "0", "a"}, baud + "'0'"},
+             {{"--baud", "-300", "a"}, baud + "'-300'"},
+             {{"--baud", "+300", "a"}, baud + "'+300'"},
+             {{"--baud", "300x", "a"}, baud + "'300x'"},
+             {{"--baud", " 300", "a"}, baud + "' 300'"},
+             {{"--baud=", "a"}, baud + "''"},
+             {{"--baud", "18446744073709551616", "a"}, baud + "'18446744073709551616'"},
+             {{"--size", "0x25", "a"}, size + "'0x25'"},
+             {{"--size", "80x0", "a"}, size + "'80x0'"},
+             {{"--size", "256x25", "a"}, size + "'256x25'"},
+             {{"--size", "80x256", "a"}, size + "'80x256'"},
+             {{"--size", "80", "a"}, size + "'80'"},
+             {{"--size", "80x", "a"}, size + "'80x'"},
+             {{"--size", "x25", "a"}, size + "'x25'"},
+             {{"--size", "80X25", "a"}, size + "'80X25'"},
+             {{"--size", "80x25x2", "a"}, size + "'80x25x2'"},
+             {{"--size", "-80x25", "a"}, size + "'-80x25'"},
+         }) {
+        EXPECT_EQ(Outcome(c.Arguments), "error: " + c.Expected + hint) << c.Expected;
+    }
+}
+
+}  // namespace
