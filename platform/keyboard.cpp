@@ -252,7 +252,8 @@ void OnEndingSignal(int number) {
 void HandleEndings() {
     if (EndingsHandled) return;
     EndingsHandled = true;
-    constexpr int endings[] = {SIGTERM, SIGHUP, SIGINT};
+    // SIGABRT too: a failure that aborts must not leave the terminal raw.
+    constexpr int endings[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT};
     struct sigaction handler {};
     handler.sa_handler = OnEndingSignal;
     sigemptyset(&handler.sa_mask);
