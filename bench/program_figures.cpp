@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 constexpr long MemoryTolerance = 1024;  // KiB
 constexpr const char* Name = "art";     // the third answer; becomes art$
 constexpr const char* CopyName = "copy.ans";
+constexpr const char* PlainCopyName = "plain-copy.ans";
 constexpr const char* IncludeName = "out.inc";
 
 enum class Program { Quorvel, Quorvel2 };
@@ -72,47 +73,72 @@ ChildRun::Outcome Convert(const std::string& programs, Program program, const So
     return outcome;
 }
 
-double Copy(const Sources& sources, const std::string& source) {
-    const fs::path copy = fs::path(sources.Directory) / CopyName;
-    fs::remove(copy);
-    const ChildRun::Outcome outcome =
-        ChildRun::Run({"cp", fs::path(source).filename().string(), CopyName}, sources.Directory, "");
-    if (outcome.ExitStatus != 0) throw std::runtime_error("cp failed");
+double TimeCommand(const Sources& sources, const std::vector<std::string>& command, const char* target) {
+    fs::remove(fs::path(sources.Directory) / target);
+    const ChildRun::Outcome outcome = ChildRun::Run(command, sources.Directory, "");
+    if (outcome.ExitStatus != 0) throw std::runtime_error(command[0] + " failed");
     return outcome.Seconds;
 }
 
-// cp and the program take turns, after one round that warms the page
-// cache, so that a change in the machine's load falls on both alike.
-void TimeAgainstCopy(const std::string& programs, Program program, const Sources& sources,
-                     const std::string& source, Sample& copies, Sample& conversions) {
+double Copy(const Sources& sources, const std::string& source) {
+    return TimeCommand(sources, {"cp", fs::path(source).filename().string(), CopyName}, CopyName);
+}
+
+// The same bytes read and written through a buffer in user space, with no
+// work on them: how close to cp any program that reads and writes can come.
+double PlainCopy(const Sources& sources, const std::string& source) {
+    return TimeCommand(sources,
+                       {"dd", "if=" + fs::path(source).filename().string(), std::string("of=") + PlainCopyName,
+                        "bs=256K", "status=none"},
+                       PlainCopyName);
+}
+
+struct Timings {
+    Sample Copies;
+    Sample PlainCopies;
+    Sample Conversions;
+};
+
+// cp, the plain copy and the program take turns, after one round that warms
+// the page cache, so that a change in the machine's load falls on all alike.
+Timings TimeAgainstCopy(const std::string& programs, Program program, const Sources& sources,
+                        const std::string& source) {
     const uint64_t expected = ExpectedIncludeBytes(program, AnsiArt::Examine(source));
     Copy(sources, source);
+    PlainCopy(sources, source);
     Convert(programs, program, sources, source, expected);
-    for (int run = 0; run < Table::Runs; ++run) {
-        copies.Seconds.push_back(Copy(sources, source));
+    Timings timings;
+    for (int run = 0; run < Table::ProgramRuns; ++run) {
+        timings.Copies.Seconds.push_back(Copy(sources, source));
+        timings.PlainCopies.Seconds.push_back(PlainCopy(sources, source));
         const ChildRun::Outcome outcome = Convert(programs, program, sources, source, expected);
-        conversions.Seconds.push_back(outcome.Seconds);
-        conversions.PeakKiB.push_back(static_cast<double>(outcome.PeakKiB));
+        timings.Conversions.Seconds.push_back(outcome.Seconds);
+        timings.Conversions.PeakKiB.push_back(static_cast<double>(outcome.PeakKiB));
     }
     fs::remove(fs::path(sources.Directory) / CopyName);
+    fs::remove(fs::path(sources.Directory) / PlainCopyName);
+    return timings;
 }
 
 Sample MemoryOnly(const std::string& programs, Program program, const Sources& sources, const std::string& source) {
     const uint64_t expected = ExpectedIncludeBytes(program, AnsiArt::Examine(source));
     Sample sample;
-    for (int run = 0; run < Table::Runs; ++run) {
+    for (int run = 0; run < Table::ProgramRuns; ++run) {
         sample.PeakKiB.push_back(static_cast<double>(Convert(programs, program, sources, source, expected).PeakKiB));
     }
     return sample;
 }
 
-void PrintTime(const std::string& figure, const Sample& copies, const Sample& conversions, double target) {
-    const double copy = Table::Median(copies.Seconds);
-    const double conversion = Table::Median(conversions.Seconds);
+void PrintTime(const std::string& figure, const Timings& timings, double target) {
+    const double copy = Table::Median(timings.Copies.Seconds);
+    const double conversion = Table::Median(timings.Conversions.Seconds);
     const double ratio = conversion / copy;
     Table::Print({figure, Table::Milliseconds(conversion), "cp " + Table::Milliseconds(copy),
                   Table::Fixed(ratio, 2) + "x", "<= " + Table::Fixed(target, 1) + "x",
                   ratio <= target ? "met" : "MISSED"});
+    const double plain = Table::Median(timings.PlainCopies.Seconds);
+    Table::Print({"  same bytes through dd bs=256K", Table::Milliseconds(plain), "cp " + Table::Milliseconds(copy),
+                  Table::Fixed(plain / copy, 2) + "x", "to watch", "watch"});
 }
 
 void PrintMemory(Program program, const std::string& largeName, const Sample& small, const Sample& large) {
@@ -147,10 +173,9 @@ void RunCase(const std::string& programs, const Sources& sources, const ProgramC
         return;
     }
     try {
-        Sample copies, conversions;
-        TimeAgainstCopy(programs, c.Which, sources, c.Source, copies, conversions);
-        PrintTime(timeFigure, copies, conversions, c.Target);
-        PrintMemory(c.Which, c.SourceName, MemoryOnly(programs, c.Which, sources, sources.Small), conversions);
+        const Timings timings = TimeAgainstCopy(programs, c.Which, sources, c.Source);
+        PrintTime(timeFigure, timings, c.Target);
+        PrintMemory(c.Which, c.SourceName, MemoryOnly(programs, c.Which, sources, sources.Small), timings.Conversions);
     } catch (const std::runtime_error& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
         PrintNotRun(timeFigure, "FAILED");

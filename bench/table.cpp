@@ -14,7 +14,7 @@ constexpr int FigureWidth = 44;
 constexpr int MeasuredWidth = 16;
 constexpr int ReferenceWidth = 28;
 constexpr int RatioWidth = 10;
-constexpr int TargetWidth = 12;
+constexpr int TargetWidth = 15;
 constexpr int VerdictWidth = 9;
 
 bool Missed = false;
@@ -75,7 +75,9 @@ std::string MemoryInGiB() {
 void PrintMachine() {
     std::printf("Machine: %u cores, %s, %s memory\n", std::thread::hardware_concurrency(),
                 ProcValue("/proc/cpuinfo", "model name").c_str(), MemoryInGiB().c_str());
-    std::printf("Every figure is the median of %d runs, against a reference measured in the same run.\n\n", Runs);
+    std::printf("Every figure is a median (programs %d runs, in process %d runs), against a reference\n"
+                "measured in the same run.\n\n",
+                ProgramRuns, Runs);
 }
 
 void PrintHeader() {

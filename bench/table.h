@@ -6,7 +6,11 @@
 
 namespace Table {
 
-inline constexpr int Runs = 5;  // every figure is the median of this many runs
+// Every figure is the median of this many runs: the programs, short and
+// at the mercy of the machine's load, more often than the figures measured
+// in the benchmark's own process.
+inline constexpr int ProgramRuns = 11;
+inline constexpr int Runs = 5;
 
 struct Row {
     std::string Figure;
