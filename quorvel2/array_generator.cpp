@@ -39,10 +39,23 @@ void WriteDeclaration(int16_t lineCount) {
     IncludeWriter::WriteLine(declaration);
 }
 
-void BuildElementStatement(std::string& statement, int16_t index, std::string_view line) {
+// The element index as decimal digits, one up: counted in place, so the
+// digits of each line's index cost next to nothing.
+void StepUp(std::string& digits) {
+    for (size_t i = digits.size(); i-- > 0;) {
+        if (digits[i] != '9') {
+            ++digits[i];
+            return;
+        }
+        digits[i] = '0';
+    }
+    digits.insert(digits.begin(), '1');
+}
+
+void BuildElementStatement(std::string& statement, std::string_view index, std::string_view line) {
     statement.assign(ConverterSession::TargetName());
     statement.push_back('(');
-    AppendNumber(statement, index);
+    statement.append(index);
     statement.append(ElementStatementMiddle);
     ConverterSession::AppendQuotedLine(statement, line);
     statement.append(ElementStatementEnd);
@@ -54,8 +67,10 @@ void BuildElementStatement(std::string& statement, int16_t index, std::string_vi
 void WriteElements(int16_t lineCount) {
     std::string statement;
     statement.reserve(2 * MaxStringLength);
+    std::string indexDigits = "0";
     for (int16_t index = 1; index <= lineCount; ++index) {
-        BuildElementStatement(statement, index, SourceReader::ReadLine());
+        StepUp(indexDigits);
+        BuildElementStatement(statement, indexDigits, SourceReader::ReadLine());
         IncludeWriter::WriteLine(statement);
         if (index == lineCount) break;  // the index may not step past 32767
     }
