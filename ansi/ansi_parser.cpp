@@ -11,7 +11,6 @@ namespace AnsiWriter {
 namespace {
 
 constexpr char Esc = 27;
-constexpr char LeftBracket = '[';
 // An endless run of parameter characters must not grow without bound; the
 // character that would go past this breaks the sequence off.
 constexpr size_t MaxPendingLength = 256;
