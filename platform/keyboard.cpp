@@ -183,19 +183,27 @@ Key ControlSequenceKey() {
     }
 }
 
+// Alt sends ESC before a key's own bytes, Alt with Esc another ESC: a run
+// of ESCs is taken in one loop, as long as a paste may make it, and then
+// what follows the last one; with Alt the whole is a key that is ignored.
 Key EscapeSequenceKey() {
-    const int byte = TakeByte(SequencePause);
-    if (byte < 0) return EscapeKey;
-    if (byte == '[') return ControlSequenceKey();
-    if (byte == 'O') return TakeByte(SequencePause) == 'D' ? LeftArrowKey : IgnoredKey;
-    // Alt with a key, the whole character of it; Alt with a key that sends
-    // a sequence of its own.
-    if (byte == 27) {
-        EscapeSequenceKey();
-    } else {
-        CharacterKey(static_cast<uint8_t>(byte), SequencePause);
+    int byte = TakeByte(SequencePause);
+    bool withAlt = false;
+    while (byte == 27) {
+        withAlt = true;
+        byte = TakeByte(SequencePause);
     }
-    return IgnoredKey;
+    Key key = IgnoredKey;
+    if (byte < 0) {
+        key = EscapeKey;
+    } else if (byte == '[') {
+        key = ControlSequenceKey();
+    } else if (byte == 'O') {
+        key = TakeByte(SequencePause) == 'D' ? LeftArrowKey : IgnoredKey;
+    } else {
+        CharacterKey(static_cast<uint8_t>(byte), SequencePause);  // Alt with a key: the whole character of it
+    }
+    return withAlt ? IgnoredKey : key;
 }
 
 Key ReadTerminalKey() {
