@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The disk filling up mid-run: error 61, and the include file keeps its old
+# bytes and the whole lines written before the disk was full, as near the
+# limit as a line allows, never part of a line. Quorvel2 under a file size
+# limit (Quorvel's own case is among its error tests); both programs on a
+# file system that is really full (a small tmpfs, where mounting works).
+set -u
+bin=$1
+work=$2
+source "$(dirname "$0")/robust_lib.sh"
+fresh_work
+
+limit=65536
+for i in $(seq 1 9000); do printf 'line %05d of a source that fills the disk\r\n' "$i"; done > big.ans
+old='REM written before\r\n'
+
+# The include files as the full conversions write them, for comparing.
+for program in quorvel quorvel2; do
+    run_program "$bin/$program" big.ans "$program.full" logo
+    [ "$STATUS" -eq 0 ] || fail "$program: the full conversion ended with $STATUS"
+done
+longest=$(awk '{ if (length($0) > n) n = length($0) } END { print n + 1 }' quorvel.full quorvel2.full)
+
+# check_cut_short WHAT FILE FULL OLD: OLD, then the start of FULL up to a
+# line end, within a line's length of the limit.
+check_cut_short() {
+    local what=$1 file=$2 full=$3 size
+    size=$(stat -c %s "$file")
+    cmp -s "$file" <({ printf "$4"; cat "$full"; } | head -c "$size") ||
+        fail "$what: not the old bytes and the start of the full conversion"
+    [ "$(tail -c 2 "$file" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "$what: ends inside a line"
+    [ "$size" -le "$limit" ] && [ "$size" -gt $((limit - longest)) ] ||
+        fail "$what: $size bytes kept, not the whole lines up to the limit"
+}
+
+# --- quorvel2 under a file size limit --------------------------------------------
+for start in "" "$old"; do
+    what="quorvel2 under a file size limit${start:+, into an old include file}"
+    rm -f limited.inc
+    [ -z "$start" ] || printf "$start" > limited.inc
+    run_program "$bin/quorvel2" big.ans limited.inc logo bash -c 'ulimit -f 64 && exec "$0"'
+    expect_report 61 216 "$what"
+    check_cut_short "$what" limited.inc quorvel2.full "$start"
+    show_screen_on_failure
+done
+
+# --- both programs on a full file system ---------------------------------------------
+mkdir -p tiny
+if mount -t tmpfs -o size=64k quorvel-full tiny 2>/dev/null; then
+    cleanups+=("umount '$PWD/tiny'")
+    for program in quorvel quorvel2; do
+        for start in "" "$old"; do
+            what="$program on a full file system${start:+, into an old include file}"
+            rm -f tiny/*
+            [ -z "$start" ] || printf "$start" > tiny/full.inc
+            run_program "$bin/$program" big.ans tiny/full.inc logo
+            expect_report 61 216 "$what"
+            check_cut_short "$what" tiny/full.inc "$program.full" "$start"
+            show_screen_on_failure
+        done
+    done
+    run_cleanups
+else
+    skip "mounting a small tmpfs does not work here: a really full file system is not tried"
+fi
+exit 0
