@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all configure run test test-sanitized bench clean
+.PHONY: all configure run test test-sanitized bench fuzz clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -28,6 +28,15 @@ bench:
 	@test -f build-bench/CMakeCache.txt || cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build build-bench -j $(JOBS) --target quorvel_bench
 	build-bench/bin/quorvel_bench build-bench/bin build-bench/bench-data
+
+# Each fuzz target for FUZZ_SECONDS (60 unless given), built with clang and
+# libFuzzer in a folder of its own; what reaches new code is kept in
+# build-fuzz/found, never in the corpus under tests/fuzz/corpus. Needs clang
+# and libclang-rt-14-dev.
+fuzz:
+	@test -f build-fuzz/CMakeCache.txt || cmake -S tests/fuzz/project -B build-fuzz -DCMAKE_CXX_COMPILER=clang++
+	cmake --build build-fuzz -j $(JOBS)
+	tests/fuzz/run_fuzzers.sh build-fuzz/bin $(or $(FUZZ_SECONDS),60) build-fuzz/found
 
 clean:
 	rm -rf $(BUILD) build-sanitized
