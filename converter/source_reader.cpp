@@ -56,6 +56,22 @@ size_t FindLineStop(size_t from) {
     return cr ? static_cast<size_t>(static_cast<const char*>(cr) - Data) : MarkAt;
 }
 
+// The line end at `stop` consumed. An LF right after a CR goes with it
+// when it is already read; when the CR was the last byte read, the next
+// AtEnd looks for it. The mark is never consumed.
+void ConsumeLineEnd(size_t stop) {
+    if (Data[stop] != CarriageReturn) {
+        Start = stop;
+        return;
+    }
+    Start = stop + 1;
+    if (Start == End) {
+        LineFeedMayFollow = true;
+    } else if (Data[Start] == LineFeed) {
+        ++Start;
+    }
+}
+
 }  // namespace
 
 void Open(std::string_view path) {
@@ -81,6 +97,8 @@ int64_t Length() {
 }
 
 bool AtEnd() {
+    // Most lines start here: a byte is read, and it is not the mark.
+    if (Start < MarkAt) return false;
     if (!HaveByte()) return true;
     if (LineFeedMayFollow) {
         LineFeedMayFollow = false;
@@ -101,9 +119,7 @@ std::string_view ReadLine() {
         if (length > MaxStringLength) Raise(15, ConverterStep::SourceLineTooLong);
         const std::string_view line(Data + Start, length);
         if (stop < End) {
-            // The mark stays unread, so the source stands at its end.
-            Start = Data[stop] == CarriageReturn ? stop + 1 : stop;
-            LineFeedMayFollow = Data[stop] == CarriageReturn;
+            ConsumeLineEnd(stop);
             return line;
         }
         if (FileEndReached) {
