@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -59,9 +60,11 @@ void ApplyNameRule();
 // between two double quotes it rebuilds the line; 15 when the result would
 // be longer than MaxStringLength.
 std::string QuoteLine(std::string_view line);
-// The same, appended to `statement`: a generator builds each statement in
-// one buffer it keeps.
-void AppendQuotedLine(std::string& statement, std::string_view line);
+// The same, written at `out`, which has room for MaxStringLength bytes;
+// returns the end of what it wrote. A generator quotes each line straight
+// into the include line it builds. Nothing is written beyond the longest
+// string: the 15 is raised first.
+char* QuoteLineInto(char* out, std::string_view line);
 
 // The two empty lines, every line safely in the include file, the closing
 // message, every file closed, the end of the program with status 0.
@@ -97,17 +100,31 @@ void Close();
 // start at the first mark 26 within the file's last 256 bytes, or at its
 // end; the file is locked while open, may not be the open source, and once
 // closed ends where the new lines end. Lines are collected in a buffer and
-// reach the file when it fills and at Complete or Close; a write the disk
-// cannot take is 61, and the file then keeps only the lines stored whole.
+// reach the file in chunks as it fills, and at Complete or Close; a write
+// the disk cannot take is 61, and the file then keeps only the lines stored
+// whole.
 namespace IncludeWriter {
 
+// The file is written in chunks of this size, each ending at a multiple of
+// it in the file, so a chunk may end inside a line.
 inline constexpr size_t BufferSize = 256 * 1024;
+// The most room a line built in place may ask for: the longest string with
+// a statement's fixed text around it fits many times over.
+inline constexpr size_t LineRoom = 2 * MaxStringLength;
 
 // Opens or creates the file; the source must already be open. 64 for an
 // empty path or one with a wildcard, before the host is asked.
 void Open(std::string_view path);
 bool IsOpen();
 void WriteLine(std::string_view text);
+// A line built in place, with no copy of its own: BeginLine gives room for
+// `room` bytes after the lines written so far (15 when more than
+// LineRoom), EndLine makes the first `length` of them the next line, as
+// WriteLine would. Until EndLine the bytes are no line of the file: a
+// failure in between leaves nothing of them, and the next BeginLine starts
+// afresh.
+char* BeginLine(size_t room);
+void EndLine(size_t length);
 // Every line written so far is in the file, and old bytes beyond the new
 // lines are cut off; raises when the file cannot take them.
 void Complete();
@@ -116,6 +133,17 @@ void Complete();
 void Close();
 
 }  // namespace IncludeWriter
+
+namespace Converter {
+
+// Copies `text` to `out` and returns the end of the copy: how a generator
+// puts its fixed texts around a quoted line.
+inline char* CopyInto(char* out, std::string_view text) {
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+}  // namespace Converter
 
 // Ends the program: the console's last drawing, then the exit status.
 [[noreturn]] void EndProgram(int status);

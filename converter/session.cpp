@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "ansi/console.h"
 #include "converter/banner.h"
@@ -43,26 +45,32 @@ void ApplyNameRule() {
     if (Target.empty() || Target.back() != '$') Target.push_back('$');
 }
 
-void AppendQuotedLine(std::string& statement, std::string_view line) {
-    // One pass over the line: the length is checked as the quoted text
-    // grows, and a failure leaves the statement as it was.
-    const size_t start = statement.size();
-    for (size_t from = 0;;) {
-        const size_t quote = line.find('"', from);
-        statement.append(line.substr(from, quote == std::string_view::npos ? quote : quote - from));
-        if (statement.size() - start > MaxStringLength) {
-            statement.resize(start);
-            RaiseRunError(15, ConverterStep::QuotedLineTooLong);
-        }
-        if (quote == std::string_view::npos) return;
-        statement.append(QuoteReplacement);
+char* QuoteLineInto(char* out, std::string_view line) {
+    // One pass over the line, a piece between quotes at a time; each piece
+    // is measured before it is copied, so that `out` needs no more room
+    // than the longest string.
+    const char* from = line.data();
+    const char* const end = from + line.size();
+    size_t room = MaxStringLength;
+    for (;;) {
+        const char* quote = from == end ? nullptr : static_cast<const char*>(std::memchr(from, '"', end - from));
+        const size_t before = static_cast<size_t>((quote ? quote : end) - from);
+        const size_t piece = quote ? before + QuoteReplacement.size() : before;
+        if (piece > room) RaiseRunError(15, ConverterStep::QuotedLineTooLong);
+        room -= piece;
+        out = Converter::CopyInto(out, std::string_view(from, before));
+        if (!quote) return out;
+        out = Converter::CopyInto(out, QuoteReplacement);
         from = quote + 1;
     }
 }
 
 std::string QuoteLine(std::string_view line) {
-    std::string quoted;
-    AppendQuotedLine(quoted, line);
+    const size_t quotes = static_cast<size_t>(std::count(line.begin(), line.end(), '"'));
+    const size_t length = line.size() + quotes * (QuoteReplacement.size() - 1);
+    if (length > MaxStringLength) RaiseRunError(15, ConverterStep::QuotedLineTooLong);
+    std::string quoted(length, '\0');
+    QuoteLineInto(quoted.data(), line);
     return quoted;
 }
 

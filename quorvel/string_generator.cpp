@@ -29,20 +29,21 @@ void WarnWhenTooLarge() {
     }
 }
 
-void BuildLineStatement(std::string& statement, std::string_view line) {
-    statement.assign(LineStatementStart);
-    ConverterSession::AppendQuotedLine(statement, line);
-    statement.append(LineStatementEnd);
-    if (statement.size() > MaxStringLength) RaiseRunError(15, StepStatementTooLong);
+// Built straight in the include file's buffer: the line is quoted into
+// its place between the fixed texts, and nothing of it stays when it fails.
+void WriteLineStatement(std::string_view line) {
+    constexpr size_t room = LineStatementStart.size() + MaxStringLength + LineStatementEnd.size();
+    char* const start = IncludeWriter::BeginLine(room);
+    char* end = Converter::CopyInto(start, LineStatementStart);
+    end = ConverterSession::QuoteLineInto(end, line);
+    end = Converter::CopyInto(end, LineStatementEnd);
+    const size_t length = static_cast<size_t>(end - start);
+    if (length > MaxStringLength) RaiseRunError(15, StepStatementTooLong);
+    IncludeWriter::EndLine(length);
 }
 
 void ConvertLines() {
-    std::string statement;
-    statement.reserve(MaxStringLength + LineStatementStart.size() + LineStatementEnd.size());
-    while (!SourceReader::AtEnd()) {
-        BuildLineStatement(statement, SourceReader::ReadLine());
-        IncludeWriter::WriteLine(statement);
-    }
+    while (!SourceReader::AtEnd()) WriteLineStatement(SourceReader::ReadLine());
 }
 
 }  // namespace

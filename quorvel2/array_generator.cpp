@@ -52,26 +52,30 @@ void StepUp(std::string& digits) {
     digits.insert(digits.begin(), '1');
 }
 
-void BuildElementStatement(std::string& statement, std::string_view index, std::string_view line) {
-    statement.assign(ConverterSession::TargetName());
-    statement.push_back('(');
-    statement.append(index);
-    statement.append(ElementStatementMiddle);
-    ConverterSession::AppendQuotedLine(statement, line);
-    statement.append(ElementStatementEnd);
-    if (statement.size() > MaxStringLength) RaiseRunError(15, StepElementTooLong);
+// Built straight in the include file's buffer: the line is quoted into
+// its place between the fixed texts, and nothing of it stays when it fails.
+void WriteElementStatement(std::string_view nameAndParenthesis, std::string_view index, std::string_view line) {
+    const size_t room = nameAndParenthesis.size() + index.size() + ElementStatementMiddle.size() + MaxStringLength +
+                        ElementStatementEnd.size();
+    char* const start = IncludeWriter::BeginLine(room);
+    char* end = Converter::CopyInto(start, nameAndParenthesis);
+    end = Converter::CopyInto(end, index);
+    end = Converter::CopyInto(end, ElementStatementMiddle);
+    end = ConverterSession::QuoteLineInto(end, line);
+    end = Converter::CopyInto(end, ElementStatementEnd);
+    const size_t length = static_cast<size_t>(end - start);
+    if (length > MaxStringLength) RaiseRunError(15, StepElementTooLong);
+    IncludeWriter::EndLine(length);
 }
 
 // Reads exactly lineCount lines: a source that has lost lines since the
 // count pass ends with 62 at the first one missing.
 void WriteElements(int16_t lineCount) {
-    std::string statement;
-    statement.reserve(2 * MaxStringLength);
+    const std::string nameAndParenthesis = ConverterSession::TargetName() + "(";
     std::string indexDigits = "0";
     for (int16_t index = 1; index <= lineCount; ++index) {
         StepUp(indexDigits);
-        BuildElementStatement(statement, indexDigits, SourceReader::ReadLine());
-        IncludeWriter::WriteLine(statement);
+        WriteElementStatement(nameAndParenthesis, indexDigits, SourceReader::ReadLine());
         if (index == lineCount) break;  // the index may not step past 32767
     }
 }

@@ -1,6 +1,10 @@
 // The include file: appending after old content, the end-of-file mark near
-// the end, old bytes cut off, the buffer, the lock, the source refused as
-// include file, and the refusals of open.
+// the end, old bytes cut off, the buffer, a disk that takes only part of a
+// write, the lock, the source refused as include file, and the refusals of
+// open.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -102,6 +106,80 @@ TEST_F(IncludeWriterTest, ATextLongerThanTheLongestStringIsError15) {
               (RunError{15, ConverterStep::IncludeLineTooLong}));
     IncludeWriter::Close();
     EXPECT_EQ(ReadBytes(Include), "");
+}
+
+TEST_F(IncludeWriterTest, ALineBuiltInPlaceIsALineOnlyOnceEnded) {
+    IncludeWriter::Open(Include.string());
+    IncludeWriter::WriteLine("A");
+    Converter::CopyInto(IncludeWriter::BeginLine(8), "built");
+    IncludeWriter::EndLine(5);
+    // Begun, never ended: the next line starts afresh in its place.
+    Converter::CopyInto(IncludeWriter::BeginLine(8), "dropped");
+    Converter::CopyInto(IncludeWriter::BeginLine(8), "B");
+    IncludeWriter::EndLine(1);
+    // Failing at its end or asking for too much room leaves nothing behind.
+    IncludeWriter::BeginLine(MaxStringLength + 1);
+    EXPECT_EQ(RaisedBy([] { IncludeWriter::EndLine(MaxStringLength + 1); }),
+              (RunError{15, ConverterStep::IncludeLineTooLong}));
+    EXPECT_EQ(RaisedBy([] { IncludeWriter::BeginLine(IncludeWriter::LineRoom + 1); }),
+              (RunError{15, ConverterStep::IncludeLineTooLong}));
+    Converter::CopyInto(IncludeWriter::BeginLine(8), "unended");
+    IncludeWriter::Close();
+    EXPECT_EQ(ReadBytes(Include), "A\r\nbuilt\r\nB\r\n");
+}
+
+// A file size limit acts as a disk that is full at that size: a write
+// beyond it stores only the bytes below it.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &Saved);
+        rlimit limit = Saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        Signal = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &Saved);
+        std::signal(SIGXFSZ, Signal);
+    }
+
+private:
+    rlimit Saved{};
+    void (*Signal)(int) = nullptr;
+};
+
+TEST_F(IncludeWriterTest, AWriteTheDiskTakesInPartLeavesTheWholeLinesBeforeIt) {
+    // Lines of 1,001 bytes, so that the chunks written end inside lines; the
+    // disk fills in the first chunk, on a chunk's end or beyond it.
+    const std::string line = std::string(999, 'L') + "\r\n";
+    const size_t chunk = IncludeWriter::BufferSize;
+    struct Case {
+        size_t Old;
+        size_t Limit;
+    };
+    const Case cases[] = {
+        {0, 500},    {0, chunk - 1},    {0, chunk},    {0, chunk + 1}, {0, 2 * chunk + 1500},
+        {1000, chunk}, {1000, chunk + 700}, {3, 3 * chunk - 2},
+    };
+    for (const Case& c : cases) {
+        const std::string old(c.Old, 'o');
+        WriteBytes(Include, old);
+        RunError raised{};
+        {
+            const FileSizeLimit limit(c.Limit);
+            raised = RaisedBy([&] {
+                IncludeWriter::Open(Include.string());
+                for (int i = 0; i < 1000; ++i) IncludeWriter::WriteLine(line.substr(0, 999));
+                IncludeWriter::Complete();
+            });
+            IncludeWriter::Close();
+        }
+        EXPECT_EQ(raised, (RunError{61, ConverterStep::WriteInclude})) << c.Old << " + " << c.Limit;
+        std::string expected = old;
+        for (size_t i = 0; i < (c.Limit - c.Old) / line.size(); ++i) expected += line;
+        EXPECT_EQ(ReadBytes(Include), expected) << c.Old << " + " << c.Limit;
+    }
 }
 
 TEST_F(IncludeWriterTest, AFileOpenInAnotherRunIsError70) {

@@ -82,9 +82,10 @@ TEST(QuoteRule, EveryDoubleQuoteBecomesAnExpressionForIt) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ConverterSession::QuoteLine(c.Line), c.Quoted) << c.Line;
-        std::string statement = "t$=";
-        ConverterSession::AppendQuotedLine(statement, c.Line);
-        EXPECT_EQ(statement, "t$=" + c.Quoted);
+        std::string room(MaxStringLength + 1, '#');
+        const char* end = ConverterSession::QuoteLineInto(room.data(), c.Line);
+        EXPECT_EQ(std::string_view(room.data(), static_cast<size_t>(end - room.data())), c.Quoted);
+        EXPECT_EQ(room.back(), '#');
     }
 }
 
@@ -96,6 +97,11 @@ TEST(QuoteRule, AResultLongerThanTheLongestStringIsError15) {
         EXPECT_EQ(RaisedBy([&] { ConverterSession::QuoteLine(line); }),
                   (RunError{15, ConverterStep::QuotedLineTooLong}))
             << line.size();
+        // Written in place, nothing lands beyond the room of the longest string.
+        std::string room(MaxStringLength + 64, '#');
+        EXPECT_EQ(RaisedBy([&] { ConverterSession::QuoteLineInto(room.data(), line); }),
+                  (RunError{15, ConverterStep::QuotedLineTooLong}));
+        EXPECT_EQ(room.substr(MaxStringLength), std::string(64, '#')) << line.size();
     }
 }
 
