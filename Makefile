@@ -39,4 +39,4 @@ fuzz:
 	tests/fuzz/run_fuzzers.sh build-fuzz/bin $(or $(FUZZ_SECONDS),60) build-fuzz/found
 
 clean:
-	rm -rf $(BUILD) build-sanitized
+	rm -rf $(BUILD) build-sanitized build-bench

@@ -41,7 +41,9 @@ int main(int argc, char** argv) {
         const ProgramFigures::Sources sources = MakeSources(argv[2]);
         Table::PrintHeader();
         ProgramFigures::Run(argv[1], sources);
-        WriterFigures::Run(AnsiArt::ReadWhole(sources.Large));
+        const double peerSeconds = WriterFigures::RunThroughput(AnsiArt::ReadWhole(sources.Large));
+        ProgramFigures::RunViewer(argv[1], sources, peerSeconds);
+        WriterFigures::RunCharacterCosts();
         Table::PrintFooter();
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "benchmark failed: %s\n", failure.what());

@@ -19,6 +19,7 @@ constexpr const char* Name = "art";     // the third answer; becomes art$
 constexpr const char* CopyName = "copy.ans";
 constexpr const char* PlainCopyName = "plain-copy.ans";
 constexpr const char* IncludeName = "out.inc";
+constexpr const char* ViewerName = "quorview";
 
 enum class Program { Quorvel, Quorvel2 };
 
@@ -184,7 +185,37 @@ void RunCase(const std::string& programs, const Sources& sources, const ProgramC
     fs::remove(fs::path(sources.Directory) / IncludeName);
 }
 
+// One whole run of the viewer, its screen thrown away.
+double View(const std::string& programs, const Sources& sources) {
+    const ChildRun::Outcome outcome = ChildRun::Run(
+        {programs + "/" + ViewerName, "--plain", fs::path(sources.Large).filename().string()}, sources.Directory, "");
+    if (outcome.ExitStatus != 0) {
+        throw std::runtime_error(std::string(ViewerName) + " ended with status " + std::to_string(outcome.ExitStatus));
+    }
+    return outcome.Seconds;
+}
+
 }  // namespace
+
+void RunViewer(const std::string& programDirectory, const Sources& sources, double peerSeconds) {
+    const std::string figure = std::string(ViewerName) + " --plain, 64 MiB source, whole run";
+    const std::string programs = ChildRun::AbsolutePath(programDirectory);
+    if (!fs::exists(fs::path(programs) / ViewerName)) {
+        PrintNotRun(figure, "not built");
+        return;
+    }
+    try {
+        View(programs, sources);  // warms the page cache
+        std::vector<double> seconds;
+        for (int run = 0; run < Table::ProgramRuns; ++run) seconds.push_back(View(programs, sources));
+        const double viewer = Table::Median(seconds);
+        Table::Print({figure, Table::Milliseconds(viewer), "libvterm " + Table::Milliseconds(peerSeconds),
+                      Table::Fixed(viewer / peerSeconds, 2) + "x", "to watch", "watch"});
+    } catch (const std::runtime_error& failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+        PrintNotRun(figure, "FAILED");
+    }
+}
 
 void Run(const std::string& programDirectory, const Sources& sources) {
     const std::string programs = ChildRun::AbsolutePath(programDirectory);

@@ -1,5 +1,6 @@
 // Figures 1 to 3: the converters run whole, as a user runs them, against cp
-// of the same source, and their peak memory on a small and a large source.
+// of the same source, and their peak memory on a small and a large source;
+// and the viewer run whole beside libvterm.
 #pragma once
 
 #include <string>
@@ -14,5 +15,9 @@ struct Sources {
 };
 
 void Run(const std::string& programDirectory, const Sources& sources);
+
+// quorview showing the 64 MiB source as plain text, run whole, against
+// libvterm's time for the same bytes (`peerSeconds`): a figure to watch.
+void RunViewer(const std::string& programDirectory, const Sources& sources, double peerSeconds);
 
 }  // namespace ProgramFigures

@@ -57,10 +57,12 @@ double WriterPass(std::string_view stream) {
     return SecondsSince(start);
 }
 
-void Throughput(std::string_view stream) {
-    std::vector<double> peer, writer;
+// Returns libvterm's median time for the whole stream.
+double Throughput(std::string_view stream) {
+    std::vector<double> peerSeconds, peer, writer;
     for (int run = 0; run < Table::Runs; ++run) {
-        peer.push_back(MiBPerSecond(stream.size(), PeerPass(stream)));
+        peerSeconds.push_back(PeerPass(stream));
+        peer.push_back(MiBPerSecond(stream.size(), peerSeconds.back()));
         writer.push_back(MiBPerSecond(stream.size(), WriterPass(stream)));
     }
     const double ours = Table::Median(writer);
@@ -69,6 +71,7 @@ void Throughput(std::string_view stream) {
     Table::Print({"WriteText, 64 MiB ANSI stream, 80x25", Table::Fixed(ours, 0) + " MiB/s",
                   "libvterm " + Table::Fixed(theirs, 0) + " MiB/s", Table::Fixed(ratio, 1) + "x",
                   ">= " + Table::Fixed(ThroughputTarget, 0) + "x", ratio >= ThroughputTarget ? "met" : "MISSED"});
+    return Table::Median(peerSeconds);
 }
 
 double PutTextNanoseconds() {
@@ -135,9 +138,8 @@ void CharacterCosts() {
 
 }  // namespace
 
-void Run(const std::string& stream) {
-    Throughput(stream);
-    CharacterCosts();
-}
+double RunThroughput(const std::string& stream) { return Throughput(stream); }
+
+void RunCharacterCosts() { CharacterCosts(); }
 
 }  // namespace WriterFigures

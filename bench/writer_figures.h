@@ -6,7 +6,11 @@
 
 namespace WriterFigures {
 
-// `stream` is the 64 MiB ANSI source, written as a terminal would get it.
-void Run(const std::string& stream);
+// Figure 4. `stream` is the 64 MiB ANSI source, written as a terminal
+// would get it. Returns libvterm's time for the whole stream (the median),
+// the reference of the viewer's figure.
+double RunThroughput(const std::string& stream);
+// Figure 5.
+void RunCharacterCosts();
 
 }  // namespace WriterFigures
