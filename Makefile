@@ -17,10 +17,13 @@ test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# A sanitizer's finding ends a program with status 86, which no program uses,
+# so an end-to-end test that expects status 1 cannot mistake one for it.
 test-sanitized:
 	@test -f build-sanitized/CMakeCache.txt || cmake -S . -B build-sanitized -DQUORVEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build build-sanitized -j $(JOBS)
-	cd build-sanitized && ctest --output-on-failure -j $(JOBS)
+	cd build-sanitized && ASAN_OPTIONS=exitcode=86 UBSAN_OPTIONS=exitcode=86:print_stacktrace=1 \
+		ctest --output-on-failure -j $(JOBS)
 
 # The benchmark table: a Release build of its own, with sources it makes
 # itself; never part of `make test`. Needs libvterm-dev.
@@ -39,4 +42,4 @@ fuzz:
 	tests/fuzz/run_fuzzers.sh build-fuzz/bin $(or $(FUZZ_SECONDS),60) build-fuzz/found
 
 clean:
-	rm -rf $(BUILD) build-sanitized build-bench
+	rm -rf $(BUILD) build-sanitized build-bench build-fuzz
