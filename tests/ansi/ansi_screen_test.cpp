@@ -12,6 +12,7 @@
 #include "ansi/ansi_writer.h"
 #include "ansi/console.h"
 #include "ansi/run_error.h"
+#include "tests/support/parser_invariant.h"
 #include "tests/support/screen_view.h"
 
 using AnsiWriter::ParserState;
@@ -98,22 +99,6 @@ TEST(AnsiScreen, FixtureIsDrawnCellForCell) {
         EXPECT_EQ(Cursor(), (Position{25, 1})) << "pieces of " << pieceLength;
         EXPECT_EQ(AnsiWriter::CurrentState(), ParserState::Normal);
     }
-}
-
-// What the parser holds between calls always matches its state.
-bool PendingMatchesState() {
-    const std::string_view pending = AnsiWriter::PendingText();
-    switch (AnsiWriter::CurrentState()) {
-    case ParserState::Normal:
-        return pending.empty();
-    case ParserState::Escape:
-        return pending == "\x1b";
-    case ParserState::Bracket:
-        return pending == "\x1b[";
-    case ParserState::Parameters:
-        return pending.size() > 2 && pending.size() <= 256 && pending.substr(0, 2) == "\x1b[";
-    }
-    return false;
 }
 
 // Bytes that make up sequences come often, so that commands with odd

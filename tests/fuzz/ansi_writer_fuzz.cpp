@@ -20,37 +20,15 @@
 #include "ansi/ansi_writer.h"
 #include "ansi/console.h"
 #include "ansi/run_error.h"
+#include "tests/support/parser_invariant.h"
 
 namespace {
 
 using AnsiWriter::ParserState;
 
-constexpr size_t MaxPending = 256;
-
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "ansi_writer_fuzz: %s\n", what);
     std::abort();
-}
-
-bool IsParameter(char c) { return (c >= '0' && c <= '9') || c == ';' || c == '=' || c == '?'; }
-
-bool PendingMatchesState() {
-    const std::string_view pending = AnsiWriter::PendingText();
-    switch (AnsiWriter::CurrentState()) {
-    case ParserState::Normal:
-        return pending.empty();
-    case ParserState::Escape:
-        return pending == "\x1b";
-    case ParserState::Bracket:
-        return pending == "\x1b[";
-    case ParserState::Parameters:
-        if (pending.size() < 3 || pending.size() > MaxPending || pending.substr(0, 2) != "\x1b[") return false;
-        for (const char c : pending.substr(2)) {
-            if (!IsParameter(c)) return false;
-        }
-        return true;
-    }
-    return false;
 }
 
 void CheckBetweenCalls() {
