@@ -74,8 +74,6 @@ const Utf8Table Utf8 = BuildUtf8();
 
 }  // namespace
 
-char32_t Glyph(uint8_t code) { return Glyphs[code]; }
-
 std::string_view GlyphUtf8(uint8_t code) { return {Utf8.Bytes[code].data(), Utf8.Length[code]}; }
 
 int FromUnicode(char32_t c) {

@@ -8,9 +8,7 @@
 
 namespace Cp437 {
 
-// The Unicode character the PC's screen draws for a code.
-char32_t Glyph(uint8_t code);
-// The same, as UTF-8 bytes.
+// The character the PC's screen draws for a code, as UTF-8 bytes.
 std::string_view GlyphUtf8(uint8_t code);
 // The code whose glyph is the character, or -1 when CP437 has none. Codes
 // below 128 are themselves; the pictographs give the control codes 1 to 31

@@ -301,7 +301,6 @@ void StartInMemory(bool keepScrolledRows) {
     Scrolled.clear();
 }
 
-Kind CurrentKind() { return Current; }
 
 void ScrollingUp(const Cell* grid, int columns, int rows) {
     switch (Current) {

@@ -44,7 +44,6 @@ bool StandardOutputIsTerminal();
 void StartForStandardOutput(Size size, bool colouredText);
 // The memory display; scrolled-off rows are kept when `keepScrolledRows`.
 void StartInMemory(bool keepScrolledRows = false);
-Kind CurrentKind();
 
 // The grid is row-major, `columns` cells a row, row 1 first. The cursor is
 // given in screen coordinates counted from 1.
