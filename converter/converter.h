@@ -79,7 +79,7 @@ char* QuoteLineInto(char* out, std::string_view line);
 namespace SourceReader {
 
 // The source is read in blocks of this size.
-inline constexpr size_t BlockSize = 64 * 1024;
+inline constexpr size_t BlockSize = 128 * 1024;
 
 // 64 for an empty path or one with a wildcard, before the host is asked.
 void Open(std::string_view path);
@@ -100,9 +100,9 @@ void Close();
 // start at the first mark 26 within the file's last 256 bytes, or at its
 // end; the file is locked while open, may not be the open source, and once
 // closed ends where the new lines end. Lines are collected in a buffer and
-// reach the file in chunks as it fills, and at Complete or Close; a write
-// the disk cannot take is 61, and the file then keeps only the lines stored
-// whole.
+// reach the file in chunks as it fills, each written beside the writer
+// while the next is collected, and at Complete or Close; a write the disk
+// cannot take is 61, and the file then keeps only the lines stored whole.
 namespace IncludeWriter {
 
 // The file is written in chunks of this size, each ending at a multiple of
@@ -125,6 +125,11 @@ void WriteLine(std::string_view text);
 // afresh.
 char* BeginLine(size_t room);
 void EndLine(size_t length);
+// Waits for a chunk still being written: 0, or the error number of the
+// write when the file could not take it all (the file then keeps the
+// whole lines before it, as after any failed write). A failure raised
+// meanwhile by anything else came after that write.
+int SettleWriting();
 // Every line written so far is in the file, and old bytes beyond the new
 // lines are cut off; raises when the file cannot take them.
 void Complete();

@@ -18,12 +18,27 @@ constexpr int DiskFull = 61;
 // of 16 bytes; more lines than that are written out before the chunk is full.
 constexpr size_t MaxBufferedLines = BufferSize / 16;
 
-// The bytes waiting for the file are Buffer[0, Buffered): the rest of a
-// line begun in the last chunk written, then whole lines. A line being
-// built lies right behind them, in room that is always there.
-char Buffer[BufferSize + LineRoom + CRLF.size()];
+// The buffers take turns, in a ring: while the chunks in the ones before
+// are being written, beside the writer, lines are built in the current one.
+// Each holds the rest of a line begun in the chunk before, then whole
+// lines, each with where it ends; a line being built lies right behind
+// them, in room that is always there. A buffer being written out also
+// knows where in the file its chunk starts and how many lines end in it.
+struct LineBuffer {
+    char Bytes[BufferSize + LineRoom + CRLF.size()];
+    uint32_t LineEnds[MaxBufferedLines];
+    int64_t At;
+    size_t Lines;
+};
+constexpr int BufferCount = 4;
+static_assert(BufferCount - 1 <= static_cast<int>(HostFiles::MaxTransfersUnderWay));
+LineBuffer Buffers[BufferCount];
+int Current = 0;
+// The chunks being written: the buffers before the current one, the oldest
+// first.
+int Writing = 0;
+// The bytes waiting in the current buffer, and how many lines end in them.
 size_t Buffered = 0;
-uint32_t LineEnds[MaxBufferedLines];
 size_t BufferedLines = 0;
 // The buffer is written out when it holds this much: up to the next
 // multiple of BufferSize in the file. The page cache takes whole aligned
@@ -35,8 +50,10 @@ size_t ChunkEnd = BufferSize;
 static_assert(BufferSize > MaxStringLength + CRLF.size());
 
 int Handle = HostFiles::NoHandle;
-// The file from OutputStart to StoredEnd holds the new bytes stored so far,
-// up to LineEnd its whole lines; OldLength is where the file ended before.
+// The file from OutputStart to StoredEnd holds the new bytes handed to
+// writes so far (the current buffer goes on from StoredEnd), up to
+// LineEnd the whole lines of the writes that have ended; OldLength is
+// where the file ended before.
 int64_t OutputStart = 0;
 int64_t StoredEnd = 0;
 int64_t LineEnd = 0;
@@ -47,6 +64,12 @@ bool Failed = false;
 
 void Raise(int number, int16_t location) { RaiseRunError(static_cast<int16_t>(number), location); }
 
+char* Bytes() { return Buffers[Current].Bytes; }
+
+int After(int buffer) { return (buffer + 1) % BufferCount; }
+
+LineBuffer& OldestWritten() { return Buffers[(Current + BufferCount - Writing) % BufferCount]; }
+
 void StartChunkAt(int64_t position) {
     ChunkEnd = BufferSize - static_cast<size_t>(position % static_cast<int64_t>(BufferSize));
 }
@@ -56,51 +79,84 @@ void Forget() {
     BufferedLines = 0;
 }
 
-// The file position after the last whole line among the first `stored`
-// buffered bytes, or LineEnd when they end none.
-int64_t WholeLinesEnd(size_t stored) {
-    const uint32_t* after = std::upper_bound(LineEnds, LineEnds + BufferedLines, stored);
-    return after == LineEnds ? LineEnd : StoredEnd + *(after - 1);
+// The lines of `ends` that end within the first `size` bytes.
+size_t LinesWithin(const uint32_t* ends, size_t count, size_t size) {
+    return static_cast<size_t>(std::upper_bound(ends, ends + count, size) - ends);
 }
 
-// On a failed write the file keeps only the lines stored whole.
-void KeepWholeLines(size_t written) {
-    StoredEnd = LineEnd = WholeLinesEnd(written);
+// On a failed write the file keeps only the lines stored whole: those of
+// the chunk that failed which it took, and none after them. The chunks
+// after it must be through before the file is cut.
+void KeepWholeLines(const LineBuffer& failed, size_t written) {
+    HostFiles::AbandonTransfers(Handle);
+    Writing = 0;
+    const size_t whole = LinesWithin(failed.LineEnds, failed.Lines, written);
+    StoredEnd = LineEnd = whole == 0 ? LineEnd : failed.At + failed.LineEnds[whole - 1];
     HostFiles::Truncate(Handle, StoredEnd);
     OldLength = StoredEnd;
     Failed = true;
     Forget();
 }
 
-// The first `size` bytes of the buffer stored; what follows them moves to
-// the front.
-void Consume(size_t size) {
-    LineEnd = WholeLinesEnd(size);
-    StoredEnd += static_cast<int64_t>(size);
-    const uint32_t* after = std::upper_bound(LineEnds, LineEnds + BufferedLines, size);
-    const size_t kept = static_cast<size_t>(LineEnds + BufferedLines - after);
-    for (size_t i = 0; i < kept; ++i) LineEnds[i] = after[i] - static_cast<uint32_t>(size);
-    BufferedLines = kept;
-    std::memmove(Buffer, Buffer + size, Buffered - size);
-    Buffered -= size;
-    StartChunkAt(StoredEnd);
-}
-
-int WriteOut(size_t size) {
-    if (Failed) return DiskFull;
-    if (size == 0) return 0;
+// Waits for the oldest chunk being written.
+int FinishOldest() {
+    const LineBuffer& oldest = OldestWritten();
     size_t written = 0;
-    const int error = HostFiles::Write(Handle, Buffer, size, written);
+    const int error = HostFiles::EndTransfer(Handle, written);
+    --Writing;
     if (error == 0) {
-        Consume(size);
+        if (oldest.Lines > 0) LineEnd = oldest.At + oldest.LineEnds[oldest.Lines - 1];
     } else {
-        KeepWholeLines(written);
+        KeepWholeLines(oldest, written);
     }
     return error;
 }
 
+int FinishWriting() {
+    while (Writing > 0) {
+        if (const int error = FinishOldest()) return error;
+    }
+    return 0;
+}
+
+// The first `size` bytes of the current buffer handed to a write; what
+// follows them moves to the front of the next buffer, which becomes the
+// current one.
+void StartWriting(size_t size) {
+    LineBuffer& from = Buffers[Current];
+    LineBuffer& to = Buffers[After(Current)];
+    HostFiles::BeginWrite(Handle, from.Bytes, size);
+    ++Writing;
+    from.At = StoredEnd;
+    from.Lines = LinesWithin(from.LineEnds, BufferedLines, size);
+    const size_t kept = BufferedLines - from.Lines;
+    for (size_t i = 0; i < kept; ++i) {
+        to.LineEnds[i] = from.LineEnds[from.Lines + i] - static_cast<uint32_t>(size);
+    }
+    BufferedLines = kept;
+    std::memcpy(to.Bytes, from.Bytes + size, Buffered - size);
+    Buffered -= size;
+    Current = After(Current);
+    StoredEnd += static_cast<int64_t>(size);
+    StartChunkAt(StoredEnd);
+}
+
+// The first `size` bytes of the current buffer on their way to the file,
+// once the next buffer is free.
+int WriteOut(size_t size) {
+    if (Failed) return DiskFull;
+    if (Writing == BufferCount - 1) {
+        if (const int error = FinishOldest()) return error;
+    }
+    if (size > 0) StartWriting(size);
+    return 0;
+}
+
 // Every buffered byte to the file: it then ends with a whole line.
-int Flush() { return WriteOut(Buffered); }
+int Flush() {
+    if (const int error = WriteOut(Buffered)) return error;
+    return FinishWriting();
+}
 
 // Old bytes after an overwritten mark must not outlive the new lines: they
 // would read as live source after them. A file nothing was written to is
@@ -143,6 +199,7 @@ void Open(std::string_view path) {
     Handle = handle;
     OutputStart = StoredEnd = LineEnd = OldLength = 0;
     Failed = false;
+    Writing = 0;
     Forget();
     if (const int error = HostFiles::LockExclusive(Handle)) Raise(error, ConverterStep::LockInclude);
     // Writing into the file being read would feed the output back in.
@@ -168,7 +225,7 @@ void WriteLine(std::string_view text) {
 
 char* BeginLine(size_t room) {
     if (room > LineRoom) Raise(15, ConverterStep::IncludeLineTooLong);
-    return Buffer + Buffered;
+    return Bytes() + Buffered;
 }
 
 void EndLine(size_t length) {
@@ -177,15 +234,17 @@ void EndLine(size_t length) {
     if (BufferedLines == MaxBufferedLines) {
         // Too many short lines to keep track of: the lines before this one
         // go to the file first, and it moves to the front.
-        const size_t builtAt = Buffered;
+        const char* const built = Bytes() + Buffered;
         RaiseOnFailure(Flush());
-        std::memmove(Buffer, Buffer + builtAt, length);
+        std::memmove(Bytes(), built, length);
     }
-    std::memcpy(Buffer + Buffered + length, CRLF.data(), CRLF.size());
+    std::memcpy(Bytes() + Buffered + length, CRLF.data(), CRLF.size());
     Buffered += length + CRLF.size();
-    LineEnds[BufferedLines++] = static_cast<uint32_t>(Buffered);
+    Buffers[Current].LineEnds[BufferedLines++] = static_cast<uint32_t>(Buffered);
     if (Buffered >= ChunkEnd) RaiseOnFailure(WriteOut(ChunkEnd));
 }
+
+int SettleWriting() { return FinishWriting(); }
 
 void Complete() {
     RaiseOnFailure(Flush());

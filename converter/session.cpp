@@ -102,7 +102,13 @@ void EndProgram(int status) {
     std::exit(status);
 }
 
-void ReportFatalErrorAndEnd(const RunError& error) {
+void ReportFatalErrorAndEnd(const RunError& raised) {
+    // A chunk still being written was handed to the file before the
+    // failure raised: when the file refused it, that came first.
+    RunError error = raised;
+    if (const int failure = IncludeWriter::SettleWriting()) {
+        error = RunError{static_cast<int16_t>(failure), ConverterStep::WriteInclude};
+    }
     ShowFatalErrorReport(error);
     SourceReader::Close();
     IncludeWriter::Close();

@@ -12,17 +12,26 @@ constexpr char CarriageReturn = 13;
 constexpr char LineFeed = 10;
 constexpr char EndOfFileMark = 26;
 
-// The unread bytes are Data[Start, End). A block is only read when fewer
-// than a whole line of the longest allowed length is left unread; that rest
-// is moved to the front and the block read in behind it.
-constexpr size_t Capacity = MaxStringLength + 1 + BlockSize;
-char Data[Capacity];
+// The buffers take turns, in a ring: lines are read out of the current
+// one while the next blocks are read into the others, beside the reader.
+// Each has room in front of its block for the rest of a line begun in the
+// buffer before it, which is never longer than the longest allowed line.
+// A block is only waited for when the unread bytes are such a rest.
+constexpr int BufferCount = 4;
+static_assert(BufferCount - 1 <= static_cast<int>(HostFiles::MaxTransfersUnderWay));
+constexpr size_t RestRoom = MaxStringLength + 1;
+char Buffers[BufferCount][RestRoom + BlockSize];
+int Current = 0;
+// The unread bytes are Data[Start, End), Data being Buffers[Current].
+char* Data = Buffers[0];
 size_t Start = 0;
 size_t End = 0;
 // The first mark 26 among the unread bytes, or End when they hold none:
 // found once a block, so that a line is searched for CR alone.
 size_t MarkAt = 0;
 bool FileEndReached = false;
+// The blocks after the current one are being read into the other buffers.
+bool ReadingAhead = false;
 // A CR ended the last line: an LF right after it belongs to that line end.
 bool LineFeedMayFollow = false;
 int Handle = HostFiles::NoHandle;
@@ -30,17 +39,29 @@ HostFiles::FileIdentity OpenIdentity{};
 
 void Raise(int number, int16_t location) { RaiseRunError(static_cast<int16_t>(number), location); }
 
+int After(int buffer) { return (buffer + 1) % BufferCount; }
+
+void ReadAheadInto(int buffer) { HostFiles::BeginRead(Handle, Buffers[buffer] + RestRoom, BlockSize); }
+
 void ReadBlock() {
-    std::memmove(Data, Data + Start, End - Start);
-    End -= Start;
-    Start = 0;
-    size_t got = 0;
-    if (const int error = HostFiles::Read(Handle, Data + End, BlockSize, got)) {
-        Raise(error, ConverterStep::ReadSource);
+    if (!ReadingAhead) {
+        for (int buffer = After(Current); buffer != Current; buffer = After(buffer)) ReadAheadInto(buffer);
+        ReadingAhead = true;
     }
-    End += got;
+    const int next = After(Current);
+    const size_t rest = End - Start;
+    char* const into = Buffers[next];
+    std::memcpy(into + RestRoom - rest, Data + Start, rest);
+    size_t got = 0;
+    if (const int error = HostFiles::EndTransfer(Handle, got)) Raise(error, ConverterStep::ReadSource);
+    // The buffer left behind takes the block after those under way.
+    if (got != 0) ReadAheadInto(Current);
+    Current = next;
+    Data = into;
+    Start = RestRoom - rest;
+    End = RestRoom + got;
     if (got == 0) FileEndReached = true;
-    const void* mark = std::memchr(Data, EndOfFileMark, End);
+    const void* mark = std::memchr(Data + Start, EndOfFileMark, End - Start);
     MarkAt = mark ? static_cast<size_t>(static_cast<const char*>(mark) - Data) : End;
 }
 
@@ -81,8 +102,11 @@ void Open(std::string_view path) {
     if (const int error = HostFiles::OpenForReading(path, handle)) Raise(error, ConverterStep::OpenSource);
     Handle = handle;
     if (const int error = HostFiles::Identity(Handle, OpenIdentity)) Raise(error, ConverterStep::OpenSource);
+    Current = 0;
+    Data = Buffers[0];
     Start = End = MarkAt = 0;
     FileEndReached = false;
+    ReadingAhead = false;
     LineFeedMayFollow = false;
 }
 
@@ -135,6 +159,7 @@ void Close() {
     if (!IsOpen()) return;
     HostFiles::Close(Handle);
     Handle = HostFiles::NoHandle;
+    ReadingAhead = false;
 }
 
 }  // namespace SourceReader

@@ -299,6 +299,9 @@ int Truncate(int handle, int64_t length) {
 }
 
 int Close(int handle) {
+    // Transfers still under way end first: their buffers and the handle
+    // must outlive them.
+    AbandonTransfers(handle);
     // After EINTR the handle is gone all the same on this host.
     if (close(handle) != 0 && errno != EINTR) return ErrorNumberFor(errno);
     return 0;

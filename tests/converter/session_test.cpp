@@ -105,7 +105,15 @@ TEST(QuoteRule, AResultLongerThanTheLongestStringIsError15) {
     }
 }
 
-using SessionEndTest = SessionTest;
+// The files are written beside the program on helper threads, which a
+// forked child does not have: each death test runs in a fresh process.
+class SessionEndTest : public SessionTest {
+protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        SessionTest::SetUp();
+    }
+};
 
 TEST_F(SessionEndTest, AMissingSourceEndsTheRunWithStatus1BeforeAnyFileIsOpened) {
     const fs::path folder = FreshScratch();

@@ -67,9 +67,21 @@ TEST_F(SourceReaderTest, LineEndsAndTheMarkSplitTheBytesIntoLines) {
 TEST_F(SourceReaderTest, LinesCrossTheBlocksTheFileIsReadIn) {
     const std::string a = Repeat('a', 30000);
     const std::string b = Repeat('b', 30000);
-    const size_t beforeC = 2 * 30002;
-    // 'c' runs up to the last byte of the first block.
-    const std::string c = Repeat('c', SourceReader::BlockSize - 1 - beforeC);
+    // Lines of 30,000 bytes up to the last whole one in the first block,
+    // then 'c' up to the last byte of that block.
+    const size_t fillers = (SourceReader::BlockSize - 1) / 30002;
+    std::string filled;
+    Lines fillerLines;
+    for (size_t i = 0; i < fillers; ++i) {
+        filled += (i % 2 ? b : a) + "\r\n";
+        fillerLines.push_back(i % 2 ? b : a);
+    }
+    const std::string c = Repeat('c', SourceReader::BlockSize - 1 - filled.size());
+    const auto then = [&](Lines more) {
+        Lines all = fillerLines;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
     const std::string longest = Repeat('x', MaxStringLength);
     struct Case {
         const char* What;
@@ -77,14 +89,21 @@ TEST_F(SourceReaderTest, LinesCrossTheBlocksTheFileIsReadIn) {
         Lines Expected;
     };
     const Case cases[] = {
-        {"a line across the block boundary", a + "\r\n" + b + "\r\n" + a + "\r\n", {a, b, a}},
-        {"CR last in a block, LF first in the next", a + "\r\n" + b + "\r\n" + c + "\r\nd", {a, b, c, "d"}},
-        {"CR last in a block, CR first in the next", a + "\r\n" + b + "\r\n" + c + "\r\rd", {a, b, c, "", "d"}},
-        {"the mark first in the next block", a + "\r\n" + b + "\r\n" + c + "c\x1a" "e", {a, b, c + "c"}},
-        {"LF first in the next block, no CR", a + "\r\n" + b + "\r\n" + c + "c\nd", {a, b, c + "c\nd"}},
+        {"a line across the block boundary", filled + a + "\r\n" + b + "\r\n", then({a, b})},
+        {"CR last in a block, LF first in the next", filled + c + "\r\nd", then({c, "d"})},
+        {"CR last in a block, CR first in the next", filled + c + "\r\rd", then({c, "", "d"})},
+        {"the mark first in the next block", filled + c + "c\x1a" "e", then({c + "c"})},
+        {"LF first in the next block, no CR", filled + c + "c\nd", then({c + "c\nd"})},
         {"lines of the longest length", longest + "\r\n" + longest + "\r\n" + longest + "\r\n" + longest,
          {longest, longest, longest, longest}},
         {"the longest line at the end of the file", longest, {longest}},
+        {"more blocks than the reader reads ahead", filled + filled + filled + filled + filled + c + "\r\n",
+         [&] {
+             Lines all;
+             for (int i = 0; i < 5; ++i) all.insert(all.end(), fillerLines.begin(), fillerLines.end());
+             all.push_back(c);
+             return all;
+         }()},
     };
     for (const Case& k : cases) EXPECT_EQ(LinesOf(k.Bytes), k.Expected) << k.What;
 }

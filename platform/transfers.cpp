@@ -1,0 +1,156 @@
+// Reads and writes that go on beside the caller (see files.h).
+//
+// A lane carries the transfers of one handle, in the order they were
+// begun, on a helper thread of its own that sleeps while the lane is
+// empty. The counters are the whole protocol: the caller alone counts the
+// transfers begun (Asked) and the results taken (Taken), the helper alone
+// the transfers carried out (Carried), so Taken <= Carried <= Asked, and a
+// lane is free when Taken == Asked. Everything in a lane is trivially
+// destructible, so a helper still sleeping when the program ends sleeps on
+// nothing that goes away. A child made by fork has no helpers: it must not
+// use the transfers.
+#include <pthread.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+
+#include "platform/files.h"
+
+namespace HostFiles {
+namespace {
+
+struct Request {
+    int Handle = NoHandle;
+    // A read when ReadInto is set, a write from WriteFrom otherwise.
+    char* ReadInto = nullptr;
+    const char* WriteFrom = nullptr;
+    size_t Size = 0;
+    int Error = 0;
+    size_t Done = 0;
+};
+
+struct Lane {
+    std::atomic<uint32_t> Asked{0};
+    std::atomic<uint32_t> Carried{0};
+    uint32_t Taken = 0;
+    int Handle = NoHandle;
+    bool HasHelper = false;
+    Request Requests[MaxTransfersUnderWay];
+};
+
+// The source and the include file: the most files a run transfers at once.
+constexpr int LaneCount = 2;
+Lane Lanes[LaneCount];
+
+void Carry(Request& request) {
+    request.Error = request.ReadInto ? Read(request.Handle, request.ReadInto, request.Size, request.Done)
+                                     : Write(request.Handle, request.WriteFrom, request.Size, request.Done);
+}
+
+void Serve(Lane* lane) {
+    uint32_t carried = lane->Carried.load(std::memory_order_relaxed);
+    for (;;) {
+        uint32_t asked = lane->Asked.load(std::memory_order_acquire);
+        while (asked == carried) {
+            lane->Asked.wait(asked, std::memory_order_acquire);
+            asked = lane->Asked.load(std::memory_order_acquire);
+        }
+        Carry(lane->Requests[carried % MaxTransfersUnderWay]);
+        lane->Carried.store(++carried, std::memory_order_release);
+        lane->Carried.notify_one();
+    }
+}
+
+// Signals stay with the program's own thread, whose handlers put the
+// terminal back: a helper starts with every signal blocked.
+bool StartHelper(Lane& lane) {
+    sigset_t all;
+    sigset_t saved;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &saved);
+    try {
+        std::thread(Serve, &lane).detach();
+        lane.HasHelper = true;
+    } catch (const std::system_error&) {
+        lane.HasHelper = false;
+    }
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    return lane.HasHelper;
+}
+
+bool IsFree(const Lane& lane) { return lane.Taken == lane.Asked.load(std::memory_order_relaxed); }
+
+Lane* LaneOf(int handle) {
+    for (Lane& lane : Lanes) {
+        if (!IsFree(lane) && lane.Handle == handle) return &lane;
+    }
+    return nullptr;
+}
+
+Lane& LaneFor(int handle) {
+    if (Lane* lane = LaneOf(handle)) return *lane;
+    for (Lane& lane : Lanes) {
+        if (IsFree(lane)) {
+            lane.Handle = handle;
+            return lane;
+        }
+    }
+    // Callers never have more than LaneCount handles transferring at once.
+    std::abort();
+}
+
+void Begin(int handle, char* readInto, const char* writeFrom, size_t size) {
+    Lane& lane = LaneFor(handle);
+    const uint32_t asked = lane.Asked.load(std::memory_order_relaxed);
+    // Callers never have more than MaxTransfersUnderWay under way.
+    if (asked - lane.Taken >= MaxTransfersUnderWay) std::abort();
+    Request& request = lane.Requests[asked % MaxTransfersUnderWay];
+    request = Request{handle, readInto, writeFrom, size, 0, 0};
+    if (lane.HasHelper || StartHelper(lane)) {
+        lane.Asked.store(asked + 1, std::memory_order_release);
+        lane.Asked.notify_one();
+    } else {
+        // No thread to be had: the transfer is done here and now.
+        Carry(request);
+        lane.Carried.store(asked + 1, std::memory_order_relaxed);
+        lane.Asked.store(asked + 1, std::memory_order_relaxed);
+    }
+}
+
+int Finish(Lane& lane, size_t& done) {
+    uint32_t carried = lane.Carried.load(std::memory_order_acquire);
+    while (carried == lane.Taken) {
+        lane.Carried.wait(carried, std::memory_order_acquire);
+        carried = lane.Carried.load(std::memory_order_acquire);
+    }
+    const Request& request = lane.Requests[lane.Taken % MaxTransfersUnderWay];
+    done = request.Done;
+    const int error = request.Error;
+    ++lane.Taken;
+    return error;
+}
+
+}  // namespace
+
+void BeginRead(int handle, char* buffer, size_t capacity) { Begin(handle, buffer, nullptr, capacity); }
+
+void BeginWrite(int handle, const char* data, size_t size) { Begin(handle, nullptr, data, size); }
+
+int EndTransfer(int handle, size_t& done) {
+    done = 0;
+    Lane* lane = LaneOf(handle);
+    return lane ? Finish(*lane, done) : 0;
+}
+
+void AbandonTransfers(int handle) {
+    while (Lane* lane = LaneOf(handle)) {
+        size_t done = 0;
+        Finish(*lane, done);
+    }
+}
+
+}  // namespace HostFiles
