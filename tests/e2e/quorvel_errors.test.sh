@@ -10,6 +10,8 @@ head -c 32739 /dev/zero | tr '\0' 'q' > quotes.ans && printf '"\r\n' >> quotes.a
 { printf 'A\r\n'; head -c 32751 /dev/zero | tr '\0' 'l'; printf '\r\n'; } > line.ans
 for i in $(seq 1 9000); do printf 'line %05d of a source that fills the disk\r\n' "$i"; done > big.ans
 head -n 2500 big.ans > medium.ans
+# The disk is full long before the line too long at the end is read.
+{ cat big.ans; head -c 32751 /dev/zero | tr '\0' 'l'; printf '\r\n'; } > fullthenlong.ans
 
 # The include files as the full conversions write them, for comparing.
 full() { printf '%s\n' "$1" full.inc x | "$bin/quorvel" > /dev/null; mv full.inc "$2"; }
@@ -38,6 +40,7 @@ cases=(
     "too many open files|logo.ans|logo.inc|67|211|absent|few-files"
     "the disk fills up mid-conversion|big.ans|logo.inc|61|216|big.full|small-disk"
     "the disk fills up at the last write|medium.ans|logo.inc|61|216|medium.full|small-disk"
+    "the disk fills up, then a line too long|fullthenlong.ans|logo.inc|61|216|big.full|small-disk"
 )
 
 listing() { find . -path ./screen -prune -o -path ./answers -prune -o -print | sort; }
