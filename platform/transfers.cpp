@@ -65,9 +65,14 @@ void Serve(Lane* lane) {
     }
 }
 
+// Once the host has refused a thread, it is not asked again: each refusal
+// costs a system call and a stack.
+bool ThreadsRefused = false;
+
 // Signals stay with the program's own thread, whose handlers put the
 // terminal back: a helper starts with every signal blocked.
 bool StartHelper(Lane& lane) {
+    if (ThreadsRefused) return false;
     sigset_t all;
     sigset_t saved;
     sigfillset(&all);
@@ -76,7 +81,7 @@ bool StartHelper(Lane& lane) {
         std::thread(Serve, &lane).detach();
         lane.HasHelper = true;
     } catch (const std::system_error&) {
-        lane.HasHelper = false;
+        ThreadsRefused = true;
     }
     pthread_sigmask(SIG_SETMASK, &saved, nullptr);
     return lane.HasHelper;
