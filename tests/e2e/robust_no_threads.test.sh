@@ -25,7 +25,7 @@ fi
 cp "$work"/big.ans "$work"/*.full .
 chmod 777 .
 no_threads=(bash -c 'ulimit -u 1 && exec "$0"')
-if "${AS_OTHER[@]}" bash -c 'ulimit -u 1 && { /bin/true & wait $!; }' 2>/dev/null; then
+if "${AS_OTHER[@]}" sh -c 'ulimit -u 1 && { /bin/true & wait $!; }' 2>/dev/null; then
     skip "the process limit does not bind $(${AS_OTHER[@]} id -un)"
     exit 0
 fi
