@@ -79,7 +79,7 @@ char* QuoteLineInto(char* out, std::string_view line);
 namespace SourceReader {
 
 // The source is read in blocks of this size.
-inline constexpr size_t BlockSize = 128 * 1024;
+inline constexpr size_t BlockSize = 256 * 1024;
 
 // 64 for an empty path or one with a wildcard, before the host is asked.
 void Open(std::string_view path);
