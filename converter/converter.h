@@ -78,7 +78,8 @@ char* QuoteLineInto(char* out, std::string_view line);
 // stay in the line.
 namespace SourceReader {
 
-// The source is read in blocks of this size.
+// The source is read in blocks of this size, a few blocks ahead of the
+// lines being taken from it, beside the reader.
 inline constexpr size_t BlockSize = 256 * 1024;
 
 // 64 for an empty path or one with a wildcard, before the host is asked.
