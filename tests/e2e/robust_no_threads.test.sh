@@ -24,6 +24,8 @@ if ! enter_other_user_place; then
 fi
 cp "$work"/big.ans "$work"/*.full .
 chmod 777 .
+# The leak check of a sanitized build needs a thread of its own at the end.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 no_threads=(bash -c 'ulimit -u 1 && exec "$0"')
 if "${AS_OTHER[@]}" sh -c 'ulimit -u 1 && { /bin/true & wait $!; }' 2>/dev/null; then
     skip "the process limit does not bind $(${AS_OTHER[@]} id -un)"
