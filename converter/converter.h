@@ -22,6 +22,11 @@ inline constexpr std::string_view CRLF = "\r\n";
 // The longest text the system holds; a longer one is error 15.
 inline constexpr size_t MaxStringLength = 32750;
 
+// A line quoted straight from the source is moved 16 bytes at a time: up to
+// this many bytes past its end are read, and written past the end of the
+// quoted line.
+inline constexpr size_t LineSlack = 16;
+
 // The steps of the front end that can fail, as "at pgm-ctr:" shows them.
 namespace ConverterStep {
 inline constexpr int16_t OpenSource = 201;
@@ -65,6 +70,10 @@ std::string QuoteLine(std::string_view line);
 // into the include line it builds. Nothing is written beyond the longest
 // string: the 15 is raised first.
 char* QuoteLineInto(char* out, std::string_view line);
+// QuoteLineInto(out, SourceReader::ReadLine()), errors and all, in one pass
+// over the line while it lies in the bytes already read. `out` has room for
+// MaxStringLength + LineSlack bytes.
+char* QuoteNextLineInto(char* out);
 
 // The two empty lines, every line safely in the include file, the closing
 // message, every file closed, the end of the program with status 0.
@@ -93,6 +102,13 @@ bool AtEnd();
 // The next line without its line end: 62 at the end, 15 when longer than
 // MaxStringLength. The view stays valid until the next call to the reader.
 std::string_view ReadLine();
+// The unread bytes of the block in hand, up to the mark or the last byte
+// read, for taking the next line without a copy; empty when the next line
+// must come through ReadLine. LineSlack readable bytes follow them.
+std::string_view UnreadBytes();
+// Consumes the next line, with its line end, as ReadLine would: the first
+// `length` unread bytes, which a CR follows among them.
+void TakeLine(size_t length);
 void Close();
 
 }  // namespace SourceReader

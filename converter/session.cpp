@@ -1,6 +1,11 @@
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ansi/console.h"
 #include "converter/banner.h"
@@ -72,6 +77,72 @@ std::string QuoteLine(std::string_view line) {
     std::string quoted(length, '\0');
     QuoteLineInto(quoted.data(), line);
     return quoted;
+}
+
+namespace {
+
+#if defined(__SSE2__)
+
+// The next line quoted at `out` in one pass over the unread bytes, 16 at a
+// time: each 16 are stored whole, and the quoted line goes on after the
+// part of them that belongs to it. Stops at the first CR; a quote becomes
+// its replacement. Null, with nothing consumed, when no CR ends the line
+// within the unread bytes or the quoted line grows too long: the ordinary
+// path then reads the line and raises what it must. Every store begins at
+// or before out + MaxStringLength.
+char* QuoteUnreadLineInto(char* out) {
+    alignas(16) static constexpr char Replacement[16] = {'"', '+', 'c', 'h', 'r', '$', '(', '3', '4', ')', '+', '"'};
+    static_assert(QuoteReplacement.size() == 12 && LineSlack >= 16);
+    const std::string_view unread = SourceReader::UnreadBytes();
+    if (unread.empty()) return nullptr;
+    const char* const lineStart = unread.data();
+    const char* const end = lineStart + unread.size();
+    const char* from = lineStart;
+    char* const limit = out + MaxStringLength;
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i replacement = _mm_load_si128(reinterpret_cast<const __m128i*>(Replacement));
+    for (;;) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+        const size_t left = static_cast<size_t>(end - from);
+        unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, carriageReturn)));
+        unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
+        if (left < 16) {
+            const unsigned unreadOnly = (1u << left) - 1;
+            stops &= unreadOnly;
+            quotes &= unreadOnly;
+        }
+        if ((stops | quotes) == 0) {
+            if (left <= 16) return nullptr;
+            from += 16;
+            out += 16;
+        } else if (const unsigned before = static_cast<unsigned>(std::countr_zero(stops | quotes));
+                   (quotes >> before) & 1) {
+            out += before;
+            from += before + 1;
+            if (out + QuoteReplacement.size() > limit) return nullptr;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), replacement);
+            out += QuoteReplacement.size();
+        } else {
+            out += before;
+            if (out > limit) return nullptr;
+            SourceReader::TakeLine(static_cast<size_t>(from + before - lineStart));
+            return out;
+        }
+        if (out > limit) return nullptr;
+    }
+}
+
+#endif
+
+}  // namespace
+
+char* QuoteNextLineInto(char* out) {
+#if defined(__SSE2__)
+    if (char* const end = QuoteUnreadLineInto(out)) return end;
+#endif
+    return QuoteLineInto(out, SourceReader::ReadLine());
 }
 
 void FinishRun() {

@@ -20,7 +20,7 @@ constexpr char EndOfFileMark = 26;
 constexpr int BufferCount = 4;
 static_assert(BufferCount - 1 <= static_cast<int>(HostFiles::MaxTransfersUnderWay));
 constexpr size_t RestRoom = MaxStringLength + 1;
-char Buffers[BufferCount][RestRoom + BlockSize];
+char Buffers[BufferCount][RestRoom + BlockSize + LineSlack];
 int Current = 0;
 // The unread bytes are Data[Start, End), Data being Buffers[Current].
 char* Data = Buffers[0];
@@ -154,6 +154,14 @@ std::string_view ReadLine() {
         scanned = Start + length;
     }
 }
+
+std::string_view UnreadBytes() {
+    // Empty too while an LF may follow the last line's CR: that CR was the
+    // last byte read.
+    return std::string_view(Data + Start, MarkAt > Start ? MarkAt - Start : 0);
+}
+
+void TakeLine(size_t length) { ConsumeLineEnd(Start + length); }
 
 void Close() {
     if (!IsOpen()) return;

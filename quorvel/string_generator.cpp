@@ -29,13 +29,14 @@ void WarnWhenTooLarge() {
     }
 }
 
-// Built straight in the include file's buffer: the line is quoted into
-// its place between the fixed texts, and nothing of it stays when it fails.
-void WriteLineStatement(std::string_view line) {
-    constexpr size_t room = LineStatementStart.size() + MaxStringLength + LineStatementEnd.size();
+// Built straight in the include file's buffer: the next line is quoted
+// into its place between the fixed texts, and nothing of it stays when it
+// fails.
+void WriteLineStatement() {
+    constexpr size_t room = LineStatementStart.size() + MaxStringLength + LineSlack + LineStatementEnd.size();
     char* const start = IncludeWriter::BeginLine(room);
     char* end = Converter::CopyInto(start, LineStatementStart);
-    end = ConverterSession::QuoteLineInto(end, line);
+    end = ConverterSession::QuoteNextLineInto(end);
     end = Converter::CopyInto(end, LineStatementEnd);
     const size_t length = static_cast<size_t>(end - start);
     if (length > MaxStringLength) RaiseRunError(15, StepStatementTooLong);
@@ -43,7 +44,7 @@ void WriteLineStatement(std::string_view line) {
 }
 
 void ConvertLines() {
-    while (!SourceReader::AtEnd()) WriteLineStatement(SourceReader::ReadLine());
+    while (!SourceReader::AtEnd()) WriteLineStatement();
 }
 
 }  // namespace
