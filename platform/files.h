@@ -61,12 +61,13 @@ int Close(int handle);
 // layer, while the caller gets on with other work. Begin hands one over
 // and returns at once; the transfers of a handle are carried out one after
 // another, in the order they were begun. EndTransfer waits for the oldest
-// one still to be ended and gives what Read or Write would have: the error
-// number, and in `done` the bytes got or written (0 when the handle has
-// none under way). A buffer belongs to its transfer until EndTransfer. A
-// handle has at most MaxTransfersUnderWay under way, and at most two
-// handles have any at a time. When no thread can be had, Begin does the
-// transfer itself before it returns.
+// one still to be ended, or carries it out itself when no helper is at it
+// yet, and gives what Read or Write would have: the error number, and in
+// `done` the bytes got or written (0 when the handle has none under way).
+// A buffer belongs to its transfer until EndTransfer. A handle has at most
+// MaxTransfersUnderWay under way, and at most two handles have any at a
+// time. When no thread can be had, Begin does the transfer itself before it
+// returns.
 inline constexpr unsigned MaxTransfersUnderWay = 4;
 void BeginRead(int handle, char* buffer, size_t capacity);
 void BeginWrite(int handle, const char* data, size_t size);

@@ -2,10 +2,12 @@
 //
 // A lane carries the transfers of one handle, in the order they were
 // begun, on a helper thread of its own that sleeps while the lane is
-// empty. The counters are the whole protocol: the caller alone counts the
-// transfers begun (Asked) and the results taken (Taken), the helper alone
-// the transfers carried out (Carried), so Taken <= Carried <= Asked, and a
-// lane is free when Taken == Asked. Everything in a lane is trivially
+// empty. The caller alone counts the transfers begun (Asked) and the
+// results taken (Taken); whoever holds Serving counts the transfers carried
+// out (Carried), so Taken <= Carried <= Asked, and a lane is free when
+// Taken == Asked. Serving is mostly the helper's; the caller takes it only
+// to carry out the transfer it waits for when the helper is not at it, as
+// while it is still waking up. Everything in a lane is trivially
 // destructible, so a helper still sleeping when the program ends sleeps on
 // nothing that goes away. A child made by fork has no helpers: it must not
 // use the transfers.
@@ -36,6 +38,10 @@ struct Request {
 struct Lane {
     std::atomic<uint32_t> Asked{0};
     std::atomic<uint32_t> Carried{0};
+    // Whoever carries out the lane's transfers holds this, so that they are
+    // carried out one at a time and in order: the helper, or the caller
+    // when it needs a transfer the helper has not woken up for.
+    std::atomic<bool> Serving{false};
     uint32_t Taken = 0;
     int Handle = NoHandle;
     bool HasHelper = false;
@@ -51,17 +57,38 @@ void Carry(Request& request) {
                                      : Write(request.Handle, request.WriteFrom, request.Size, request.Done);
 }
 
+bool TakeServing(Lane& lane) {
+    bool serving = false;
+    return lane.Serving.compare_exchange_strong(serving, true, std::memory_order_acquire);
+}
+
+void LeaveServing(Lane& lane) {
+    lane.Serving.store(false, std::memory_order_release);
+    lane.Serving.notify_all();
+}
+
+// Carries out the transfers asked for up to `last` (at most Asked).
+void CarryOutUpTo(Lane& lane, uint32_t last) {
+    for (uint32_t carried = lane.Carried.load(std::memory_order_relaxed); carried != last;) {
+        Carry(lane.Requests[carried % MaxTransfersUnderWay]);
+        lane.Carried.store(++carried, std::memory_order_release);
+        lane.Carried.notify_all();
+    }
+}
+
 void Serve(Lane* lane) {
-    uint32_t carried = lane->Carried.load(std::memory_order_relaxed);
     for (;;) {
         uint32_t asked = lane->Asked.load(std::memory_order_acquire);
-        while (asked == carried) {
+        while (asked == lane->Carried.load(std::memory_order_acquire)) {
             lane->Asked.wait(asked, std::memory_order_acquire);
             asked = lane->Asked.load(std::memory_order_acquire);
         }
-        Carry(lane->Requests[carried % MaxTransfersUnderWay]);
-        lane->Carried.store(++carried, std::memory_order_release);
-        lane->Carried.notify_one();
+        if (!TakeServing(*lane)) {
+            lane->Serving.wait(true, std::memory_order_acquire);
+            continue;
+        }
+        CarryOutUpTo(*lane, lane->Asked.load(std::memory_order_acquire));
+        LeaveServing(*lane);
     }
 }
 
@@ -128,6 +155,14 @@ void Begin(int handle, char* readInto, const char* writeFrom, size_t size) {
 
 int Finish(Lane& lane, size_t& done) {
     uint32_t carried = lane.Carried.load(std::memory_order_acquire);
+    // Waking a sleeping helper can take longer than the transfer itself:
+    // when the helper is not at it, the caller carries out what it needs.
+    if (carried == lane.Taken && TakeServing(lane)) {
+        // Not carried out while the helper held serving either.
+        if (lane.Carried.load(std::memory_order_relaxed) == lane.Taken) CarryOutUpTo(lane, lane.Taken + 1);
+        LeaveServing(lane);
+        carried = lane.Carried.load(std::memory_order_acquire);
+    }
     while (carried == lane.Taken) {
         lane.Carried.wait(carried, std::memory_order_acquire);
         carried = lane.Carried.load(std::memory_order_acquire);

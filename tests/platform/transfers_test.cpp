@@ -69,6 +69,48 @@ TEST_F(TransfersTest, CloseEndsWhatIsUnderWaySoThatOtherFilesCanTransfer) {
     for (const char* name : names) EXPECT_EQ(ReadBack(name).size(), HostFiles::MaxTransfersUnderWay * bytes.size());
 }
 
+TEST_F(TransfersTest, ManyTransfersStayInOrderWhoeverCarriesThemOut) {
+    // Ended at once, or with up to three more begun first: the caller then
+    // often carries out a transfer itself while the helper is waking up.
+    std::vector<std::string> pieces;
+    std::string expected;
+    for (size_t i = 0; i < 3000; ++i) {
+        pieces.push_back(std::string(1 + (i * 7919) % 5000, static_cast<char>('a' + i % 26)));
+        expected += pieces.back();
+    }
+    int handle = HostFiles::NoHandle;
+    ASSERT_EQ(HostFiles::OpenForUpdate(PathOf("many"), handle), 0);
+    size_t underWay = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        HostFiles::BeginWrite(handle, pieces[i].data(), pieces[i].size());
+        ++underWay;
+        const size_t keep = (i * 31) % HostFiles::MaxTransfersUnderWay;
+        for (size_t written = 0; underWay > keep; --underWay) {
+            ASSERT_EQ(HostFiles::EndTransfer(handle, written), 0);
+        }
+    }
+    ASSERT_EQ(HostFiles::Close(handle), 0);
+    ASSERT_EQ(ReadBack("many"), expected);
+
+    ASSERT_EQ(HostFiles::OpenForReading(PathOf("many"), handle), 0);
+    std::vector<std::string> blocks(HostFiles::MaxTransfersUnderWay, std::string(4099, '\0'));
+    std::string got;
+    size_t begun = 0;
+    size_t ended = 0;
+    for (size_t round = 0; got.size() < expected.size() && round < 100000; ++round) {
+        const size_t keep = round % HostFiles::MaxTransfersUnderWay;
+        while (begun - ended < HostFiles::MaxTransfersUnderWay && begun - ended <= keep) {
+            std::string& block = blocks[begun++ % blocks.size()];
+            HostFiles::BeginRead(handle, block.data(), block.size());
+        }
+        size_t done = 0;
+        ASSERT_EQ(HostFiles::EndTransfer(handle, done), 0);
+        got.append(blocks[ended++ % blocks.size()].data(), done);
+    }
+    HostFiles::Close(handle);
+    EXPECT_EQ(got, expected);
+}
+
 TEST_F(TransfersTest, ReadsUnderWayFollowTheFileAndEndWithZeroAtItsEnd) {
     const std::string bytes = std::string(200000, 'x') + "tail";
     std::ofstream(Folder / "in", std::ios::binary) << bytes;
