@@ -22,10 +22,10 @@ inline constexpr std::string_view CRLF = "\r\n";
 // The longest text the system holds; a longer one is error 15.
 inline constexpr size_t MaxStringLength = 32750;
 
-// A line quoted straight from the source is moved 16 bytes at a time: up to
+// A line quoted straight from the source is moved 32 bytes at a time: up to
 // this many bytes past its end are read, and written past the end of the
 // quoted line.
-inline constexpr size_t LineSlack = 16;
+inline constexpr size_t LineSlack = 32;
 
 // The steps of the front end that can fail, as "at pgm-ctr:" shows them.
 namespace ConverterStep {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "ansi/console.h"
@@ -81,48 +81,49 @@ std::string QuoteLine(std::string_view line) {
 
 namespace {
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
 
-// The next line quoted at `out` in one pass over the unread bytes, 16 at a
-// time: each 16 are stored whole, and the quoted line goes on after the
+// The next line quoted at `out` in one pass over the unread bytes, 32 at a
+// time: each 32 are stored whole, and the quoted line goes on after the
 // part of them that belongs to it. Stops at the first CR; a quote becomes
 // its replacement. Null, with nothing consumed, when no CR ends the line
 // within the unread bytes or the quoted line grows too long: the ordinary
 // path then reads the line and raises what it must. Every store begins at
 // or before out + MaxStringLength.
-char* QuoteUnreadLineInto(char* out) {
-    alignas(16) static constexpr char Replacement[16] = {'"', '+', 'c', 'h', 'r', '$', '(', '3', '4', ')', '+', '"'};
-    static_assert(QuoteReplacement.size() == 12 && LineSlack >= 16);
+__attribute__((target("avx2"))) char* QuoteUnreadLineInto(char* out) {
+    constexpr size_t Step = 32;
+    alignas(Step) static constexpr char Replacement[Step] = {'"', '+', 'c', 'h', 'r', '$', '(', '3', '4', ')', '+', '"'};
+    static_assert(QuoteReplacement.size() == 12 && LineSlack >= Step);
     const std::string_view unread = SourceReader::UnreadBytes();
     if (unread.empty()) return nullptr;
     const char* const lineStart = unread.data();
     const char* const end = lineStart + unread.size();
     const char* from = lineStart;
     char* const limit = out + MaxStringLength;
-    const __m128i carriageReturn = _mm_set1_epi8('\r');
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i replacement = _mm_load_si128(reinterpret_cast<const __m128i*>(Replacement));
+    const __m256i carriageReturn = _mm256_set1_epi8('\r');
+    const __m256i quote = _mm256_set1_epi8('"');
+    const __m256i replacement = _mm256_load_si256(reinterpret_cast<const __m256i*>(Replacement));
     for (;;) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
         const size_t left = static_cast<size_t>(end - from);
-        unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, carriageReturn)));
-        unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
-        if (left < 16) {
-            const unsigned unreadOnly = (1u << left) - 1;
+        uint32_t stops = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, carriageReturn)));
+        uint32_t quotes = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, quote)));
+        if (left < Step) {
+            const uint32_t unreadOnly = (uint32_t{1} << left) - 1;
             stops &= unreadOnly;
             quotes &= unreadOnly;
         }
         if ((stops | quotes) == 0) {
-            if (left <= 16) return nullptr;
-            from += 16;
-            out += 16;
+            if (left <= Step) return nullptr;
+            from += Step;
+            out += Step;
         } else if (const unsigned before = static_cast<unsigned>(std::countr_zero(stops | quotes));
                    (quotes >> before) & 1) {
             out += before;
             from += before + 1;
             if (out + QuoteReplacement.size() > limit) return nullptr;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), replacement);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), replacement);
             out += QuoteReplacement.size();
         } else {
             out += before;
@@ -134,13 +135,24 @@ char* QuoteUnreadLineInto(char* out) {
     }
 }
 
+// The one pass needs AVX2; without it every line takes the ordinary path.
+bool CanQuoteUnreadLines() {
+    static const bool can = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return can;
+}
+
 #endif
 
 }  // namespace
 
 char* QuoteNextLineInto(char* out) {
-#if defined(__SSE2__)
-    if (char* const end = QuoteUnreadLineInto(out)) return end;
+#if defined(__x86_64__)
+    if (CanQuoteUnreadLines()) {
+        if (char* const end = QuoteUnreadLineInto(out)) return end;
+    }
 #endif
     return QuoteLineInto(out, SourceReader::ReadLine());
 }

@@ -214,10 +214,11 @@ TEST_F(QuotedStraightFromTheSource, GivesWhatReadLineAndTheQuoteRuleGive) {
         Repeat('q', MaxStringLength - 12) + "\"\r\n",                            // quoted to the longest string
         Repeat('q', MaxStringLength - 11) + "\"\r\n",                            // one byte more: 15
         Repeat('q', MaxStringLength + 1) + "\r\n",                               // a source line too long
+        Repeat('q', MaxStringLength + 100) + "\r\n",                             // and far too long
         "\"" + Repeat('q', MaxStringLength) + "\r\n",                            // too long both ways: 205 first
         Repeat('"', 3000) + "\r\n",                                              // 15 from the quotes
     };
-    // Lines of every length around sixteen, with quotes in them, across
+    // Lines of every length up to 36, with quotes in them, across
     // several blocks; and one that ends exactly at a block's end.
     std::string lines;
     for (size_t i = 0; lines.size() < 3 * SourceReader::BlockSize; ++i) {
@@ -226,7 +227,7 @@ TEST_F(QuotedStraightFromTheSource, GivesWhatReadLineAndTheQuoteRuleGive) {
         lines += line + (i % 5 == 0 ? "\r" : "\r\n");
     }
     sources.push_back(lines);
-    // A quote at every offset against the sixteen-byte steps around the
+    // A quote at every offset against the 32-byte steps around the
     // longest string.
     for (size_t offset = 0; offset < 40; ++offset) {
         sources.push_back(Repeat('q', MaxStringLength - 28 + offset) + "\"" + Repeat('r', 20) + "\r\n");
