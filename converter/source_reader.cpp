@@ -22,8 +22,7 @@ static_assert(BufferCount - 1 <= static_cast<int>(HostFiles::MaxTransfersUnderWa
 constexpr size_t RestRoom = MaxStringLength + 1;
 char Buffers[BufferCount][RestRoom + BlockSize + LineSlack];
 int Current = 0;
-// The unread bytes are Data[Start, End), Data being Buffers[Current].
-char* Data = Buffers[0];
+// The unread bytes are Data()[Start, End).
 size_t Start = 0;
 size_t End = 0;
 // The first mark 26 among the unread bytes, or End when they hold none:
@@ -36,6 +35,8 @@ bool ReadingAhead = false;
 bool LineFeedMayFollow = false;
 int Handle = HostFiles::NoHandle;
 HostFiles::FileIdentity OpenIdentity{};
+
+char* Data() { return Buffers[Current]; }
 
 void Raise(int number, int16_t location) { RaiseRunError(static_cast<int16_t>(number), location); }
 
@@ -51,18 +52,17 @@ void ReadBlock() {
     const int next = After(Current);
     const size_t rest = End - Start;
     char* const into = Buffers[next];
-    std::memcpy(into + RestRoom - rest, Data + Start, rest);
+    std::memcpy(into + RestRoom - rest, Data() + Start, rest);
     size_t got = 0;
     if (const int error = HostFiles::EndTransfer(Handle, got)) Raise(error, ConverterStep::ReadSource);
     // The buffer left behind takes the block after those under way.
     if (got != 0) ReadAheadInto(Current);
     Current = next;
-    Data = into;
     Start = RestRoom - rest;
     End = RestRoom + got;
     if (got == 0) FileEndReached = true;
-    const void* mark = std::memchr(Data + Start, EndOfFileMark, End - Start);
-    MarkAt = mark ? static_cast<size_t>(static_cast<const char*>(mark) - Data) : End;
+    const void* mark = std::memchr(Data() + Start, EndOfFileMark, End - Start);
+    MarkAt = mark ? static_cast<size_t>(static_cast<const char*>(mark) - Data()) : End;
 }
 
 // False when the file has no byte left.
@@ -73,22 +73,22 @@ bool HaveByte() {
 
 // No line reaches past a mark, so `from` never lies beyond MarkAt.
 size_t FindLineStop(size_t from) {
-    const void* cr = std::memchr(Data + from, CarriageReturn, MarkAt - from);
-    return cr ? static_cast<size_t>(static_cast<const char*>(cr) - Data) : MarkAt;
+    const void* cr = std::memchr(Data() + from, CarriageReturn, MarkAt - from);
+    return cr ? static_cast<size_t>(static_cast<const char*>(cr) - Data()) : MarkAt;
 }
 
 // The line end at `stop` consumed. An LF right after a CR goes with it
 // when it is already read; when the CR was the last byte read, the next
 // AtEnd looks for it. The mark is never consumed.
 void ConsumeLineEnd(size_t stop) {
-    if (Data[stop] != CarriageReturn) {
+    if (Data()[stop] != CarriageReturn) {
         Start = stop;
         return;
     }
     Start = stop + 1;
     if (Start == End) {
         LineFeedMayFollow = true;
-    } else if (Data[Start] == LineFeed) {
+    } else if (Data()[Start] == LineFeed) {
         ++Start;
     }
 }
@@ -103,7 +103,6 @@ void Open(std::string_view path) {
     Handle = handle;
     if (const int error = HostFiles::Identity(Handle, OpenIdentity)) Raise(error, ConverterStep::OpenSource);
     Current = 0;
-    Data = Buffers[0];
     Start = End = MarkAt = 0;
     FileEndReached = false;
     ReadingAhead = false;
@@ -126,12 +125,12 @@ bool AtEnd() {
     if (!HaveByte()) return true;
     if (LineFeedMayFollow) {
         LineFeedMayFollow = false;
-        if (Data[Start] == LineFeed) {
+        if (Data()[Start] == LineFeed) {
             ++Start;
             if (!HaveByte()) return true;
         }
     }
-    return Data[Start] == EndOfFileMark;
+    return Data()[Start] == EndOfFileMark;
 }
 
 std::string_view ReadLine() {
@@ -141,7 +140,7 @@ std::string_view ReadLine() {
         const size_t stop = FindLineStop(scanned);
         const size_t length = stop - Start;
         if (length > MaxStringLength) Raise(15, ConverterStep::SourceLineTooLong);
-        const std::string_view line(Data + Start, length);
+        const std::string_view line(Data() + Start, length);
         if (stop < End) {
             ConsumeLineEnd(stop);
             return line;
@@ -158,7 +157,7 @@ std::string_view ReadLine() {
 std::string_view UnreadBytes() {
     // Empty too while an LF may follow the last line's CR: that CR was the
     // last byte read.
-    return std::string_view(Data + Start, MarkAt > Start ? MarkAt - Start : 0);
+    return std::string_view(Data() + Start, MarkAt > Start ? MarkAt - Start : 0);
 }
 
 void TakeLine(size_t length) { ConsumeLineEnd(Start + length); }

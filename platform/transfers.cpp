@@ -26,7 +26,6 @@ namespace HostFiles {
 namespace {
 
 struct Request {
-    int Handle = NoHandle;
     // A read when ReadInto is set, a write from WriteFrom otherwise.
     char* ReadInto = nullptr;
     const char* WriteFrom = nullptr;
@@ -52,9 +51,10 @@ struct Lane {
 constexpr int LaneCount = 2;
 Lane Lanes[LaneCount];
 
-void Carry(Request& request) {
-    request.Error = request.ReadInto ? Read(request.Handle, request.ReadInto, request.Size, request.Done)
-                                     : Write(request.Handle, request.WriteFrom, request.Size, request.Done);
+// The lane's handle changes only while the lane is free.
+void Carry(const Lane& lane, Request& request) {
+    request.Error = request.ReadInto ? Read(lane.Handle, request.ReadInto, request.Size, request.Done)
+                                     : Write(lane.Handle, request.WriteFrom, request.Size, request.Done);
 }
 
 bool TakeServing(Lane& lane) {
@@ -70,7 +70,7 @@ void LeaveServing(Lane& lane) {
 // Carries out the transfers asked for up to `last` (at most Asked).
 void CarryOutUpTo(Lane& lane, uint32_t last) {
     for (uint32_t carried = lane.Carried.load(std::memory_order_relaxed); carried != last;) {
-        Carry(lane.Requests[carried % MaxTransfersUnderWay]);
+        Carry(lane, lane.Requests[carried % MaxTransfersUnderWay]);
         lane.Carried.store(++carried, std::memory_order_release);
         lane.Carried.notify_all();
     }
@@ -141,13 +141,13 @@ void Begin(int handle, char* readInto, const char* writeFrom, size_t size) {
     // Callers never have more than MaxTransfersUnderWay under way.
     if (asked - lane.Taken >= MaxTransfersUnderWay) std::abort();
     Request& request = lane.Requests[asked % MaxTransfersUnderWay];
-    request = Request{handle, readInto, writeFrom, size, 0, 0};
+    request = Request{readInto, writeFrom, size, 0, 0};
     if (lane.HasHelper || StartHelper(lane)) {
         lane.Asked.store(asked + 1, std::memory_order_release);
         lane.Asked.notify_one();
     } else {
         // No thread to be had: the transfer is done here and now.
-        Carry(request);
+        Carry(lane, request);
         lane.Carried.store(asked + 1, std::memory_order_relaxed);
         lane.Asked.store(asked + 1, std::memory_order_relaxed);
     }

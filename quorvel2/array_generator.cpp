@@ -52,8 +52,9 @@ void StepUp(std::string& digits) {
     digits.insert(digits.begin(), '1');
 }
 
-// Built straight in the include file's buffer: the line is quoted into
-// its place between the fixed texts, and nothing of it stays when it fails.
+// Built straight in the include file's buffer: the next line is quoted
+// into its place between the fixed texts, and nothing of it stays when it
+// fails.
 void WriteElementStatement(std::string_view nameAndParenthesis, std::string_view index) {
     const size_t room = nameAndParenthesis.size() + index.size() + ElementStatementMiddle.size() + MaxStringLength +
                         LineSlack + ElementStatementEnd.size();

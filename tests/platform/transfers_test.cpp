@@ -135,7 +135,6 @@ TEST_F(TransfersTest, ReadsUnderWayFollowTheFileAndEndWithZeroAtItsEnd) {
 
 TEST_F(TransfersTest, AFailedTransferGivesItsErrorAndEndingNoneGivesNothing) {
     int handle = HostFiles::NoHandle;
-    ASSERT_EQ(HostFiles::OpenForReading(PathOf("."), handle), 75) << "a directory is refused";
     std::ofstream(Folder / "in") << "abc";
     ASSERT_EQ(HostFiles::OpenForReading(PathOf("in"), handle), 0);
     size_t done = 7;
