@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/utf8.h"
+
 namespace Cp437 {
 namespace {
 
@@ -43,38 +45,24 @@ constexpr std::array<char16_t, 256> Glyphs = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x0020,
 };
 
-struct Utf8Table {
-    std::array<std::array<char, 4>, 256> Bytes{};
+struct GlyphTable {
+    std::array<std::array<char, Utf8::LongestForm>, 256> Bytes{};
     std::array<uint8_t, 256> Length{};
 };
 
-Utf8Table BuildUtf8() {
-    Utf8Table table;
+GlyphTable BuildGlyphTable() {
+    GlyphTable table;
     for (int code = 0; code < 256; ++code) {
-        const char32_t c = Glyphs[code];
-        auto& out = table.Bytes[code];
-        if (c < 0x80) {
-            out[0] = static_cast<char>(c);
-            table.Length[code] = 1;
-        } else if (c < 0x800) {
-            out[0] = static_cast<char>(0xC0 | (c >> 6));
-            out[1] = static_cast<char>(0x80 | (c & 0x3F));
-            table.Length[code] = 2;
-        } else {
-            out[0] = static_cast<char>(0xE0 | (c >> 12));
-            out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out[2] = static_cast<char>(0x80 | (c & 0x3F));
-            table.Length[code] = 3;
-        }
+        table.Length[code] = static_cast<uint8_t>(Utf8::Encode(Glyphs[code], table.Bytes[code].data()));
     }
     return table;
 }
 
-const Utf8Table Utf8 = BuildUtf8();
+const GlyphTable GlyphBytes = BuildGlyphTable();
 
 }  // namespace
 
-std::string_view GlyphUtf8(uint8_t code) { return {Utf8.Bytes[code].data(), Utf8.Length[code]}; }
+std::string_view GlyphUtf8(uint8_t code) { return {GlyphBytes.Bytes[code].data(), GlyphBytes.Length[code]}; }
 
 int FromUnicode(char32_t c) {
     if (c < 0x80) return static_cast<int>(c);
@@ -96,7 +84,7 @@ std::string ToUtf8(std::string_view cp437) {
         if (code < 0x80) {
             out.push_back(ch);
         } else if (code == 255) {
-            out.append("\xC2\xA0");  // drawn blank, but a file name keeps it apart
+            Utf8::Append(out, 0x00A0);  // drawn blank, but a file name keeps it apart
         } else {
             out.append(GlyphUtf8(code));
         }

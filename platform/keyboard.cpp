@@ -12,6 +12,7 @@
 
 #include "platform/cp437.h"
 #include "platform/display.h"
+#include "platform/utf8.h"
 
 namespace Keyboard {
 namespace {
@@ -108,41 +109,25 @@ int TakeByte(int milliseconds) {
     return byte;
 }
 
-// What a byte begins in UTF-8: the length of the sequence and the range
-// its second byte must lie in (which rules out overlong forms, surrogates
-// and values beyond U+10FFFF). Length 1: it begins no sequence.
-struct Utf8Lead {
-    int Length;
-    int Low;
-    int High;
-};
-
-Utf8Lead LeadOf(uint8_t byte) {
-    if (byte >= 0xC2 && byte <= 0xDF) return {2, 0x80, 0xBF};
-    if (byte == 0xE0) return {3, 0xA0, 0xBF};
-    if (byte == 0xED) return {3, 0x80, 0x9F};
-    if (byte >= 0xE1 && byte <= 0xEF) return {3, 0x80, 0xBF};
-    if (byte == 0xF0) return {4, 0x90, 0xBF};
-    if (byte >= 0xF1 && byte <= 0xF3) return {4, 0x80, 0xBF};
-    if (byte == 0xF4) return {4, 0x80, 0x8F};
-    return {1, 0, 0};
-}
-
-// The character that begins with `lead` (already taken) as a key. A byte
-// that does not begin a whole, valid UTF-8 character stands for itself.
+// The character that begins with `lead` (already taken) as a key, its
+// bytes looked at as they come, so that a byte that cannot belong to it is
+// never waited for. A byte that does not begin a whole, valid UTF-8
+// character stands for itself.
 Key CharacterKey(uint8_t lead, int milliseconds) {
-    const Utf8Lead form = LeadOf(lead);
-    if (form.Length == 1) return {KeyKind::Character, lead};
-    char32_t character = lead & (0x7F >> form.Length);
-    for (int i = 1; i < form.Length; ++i) {
-        const int byte = PeekByte(static_cast<size_t>(i - 1), milliseconds);
-        const bool fits = i == 1 ? byte >= form.Low && byte <= form.High : byte >= 0x80 && byte <= 0xBF;
-        if (!fits) return {KeyKind::Character, lead};
-        character = (character << 6) | static_cast<char32_t>(byte & 0x3F);
+    char bytes[Utf8::LongestForm] = {static_cast<char>(lead)};
+    size_t held = 1;
+    for (;;) {
+        const Utf8::Decoded decoded = Utf8::Decode(std::string_view(bytes, held));
+        if (decoded.Found == Utf8::Outcome::Invalid) return {KeyKind::Character, lead};
+        if (decoded.Found == Utf8::Outcome::Whole) {
+            Next += held - 1;
+            const int code = Cp437::FromUnicode(decoded.Character);
+            return code < 0 ? IgnoredKey : Key{KeyKind::Character, static_cast<uint8_t>(code)};
+        }
+        const int byte = PeekByte(held - 1, milliseconds);
+        if (byte < 0) return {KeyKind::Character, lead};
+        bytes[held++] = static_cast<char>(byte);
     }
-    Next += form.Length - 1;
-    const int code = Cp437::FromUnicode(character);
-    return code < 0 ? IgnoredKey : Key{KeyKind::Character, static_cast<uint8_t>(code)};
 }
 
 // Pipe or file: no escape sequences, Unix line ends.
