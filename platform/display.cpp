@@ -1,16 +1,15 @@
 #include "platform/display.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/host_io.h"
 
 namespace Display {
 namespace {
@@ -66,22 +65,10 @@ volatile sig_atomic_t TerminalInUse = 0;
 uint32_t Packed(Cell cell) { return cell.Character | (static_cast<uint32_t>(cell.Attribute) << 8); }
 
 // Writes everything unless standard output refuses: a closed pipe or a full
-// disk ends the output, never the program.
+// disk ends the output, never the program, so the failure is not looked at.
 void WriteAll(const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t written = write(STDOUT_FILENO, data, size);
-        if (written > 0) {
-            data += written;
-            size -= static_cast<size_t>(written);
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd ready{STDOUT_FILENO, POLLOUT, 0};
-            poll(&ready, 1, -1);
-        } else {
-            return;
-        }
-    }
+    size_t written = 0;
+    HostIo::FullWrite(STDOUT_FILENO, data, size, written);
 }
 
 void Flush() {

@@ -12,6 +12,7 @@
 
 #include "platform/cp437.h"
 #include "platform/display.h"
+#include "platform/host_io.h"
 #include "platform/utf8.h"
 
 namespace Keyboard {
@@ -80,12 +81,11 @@ bool ReadMore(int milliseconds) {
     }
     if (milliseconds != WaitForEver && !WaitReadable(milliseconds)) return false;
     for (;;) {
-        const ssize_t got = read(InputFd, End, static_cast<size_t>(Buffer.data() + Buffer.size() - End));
+        const ssize_t got = HostIo::SafeRead(InputFd, End, static_cast<size_t>(Buffer.data() + Buffer.size() - End));
         if (got > 0) {
             End += got;
             return true;
         }
-        if (got < 0 && errno == EINTR) continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             if (!WaitReadable(milliseconds)) return false;
             continue;

@@ -1,0 +1,44 @@
+#include "platform/host_io.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace HostIo {
+namespace {
+
+// False when the descriptor cannot be waited on, with errno set.
+bool WaitWritable(int fd) {
+    pollfd ready{fd, POLLOUT, 0};
+    return poll(&ready, 1, -1) >= 0 || errno == EINTR;
+}
+
+}  // namespace
+
+ssize_t SafeRead(int fd, void* buffer, size_t size) {
+    for (;;) {
+        const ssize_t got = read(fd, buffer, size);
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
+
+int FullWrite(int fd, const void* data, size_t size, size_t& written) {
+    const char* const bytes = static_cast<const char*>(data);
+    written = 0;
+    while (written < size) {
+        const ssize_t n = write(fd, bytes + written, size - written);
+        if (n > 0) {
+            written += static_cast<size_t>(n);
+        } else if (n == 0) {
+            return ENOSPC;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!WaitWritable(fd)) return errno;
+        } else if (errno != EINTR) {
+            return errno;
+        }
+    }
+    return 0;
+}
+
+}  // namespace HostIo

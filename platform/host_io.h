@@ -1,0 +1,25 @@
+// Reads and writes on the host's file descriptors that see a signal or a
+// non-blocking descriptor through. Only read, write and poll are called and
+// nothing is allocated, so both may run in a signal handler.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace HostIo {
+
+// One read(), begun again when a signal interrupts it before any byte
+// came: the bytes read (0 at the end of input), or -1 with errno set. A
+// descriptor with nothing to read yet and O_NONBLOCK set still gives -1
+// with EAGAIN, for the caller to wait as it sees fit.
+ssize_t SafeRead(int fd, void* buffer, size_t size);
+
+// Writes all `size` bytes, through interruptions, short writes and a
+// non-blocking descriptor's EAGAIN (waited out with poll). Returns 0, or
+// the errno of the failure that stopped it; a write that takes no byte is
+// a failure too, ENOSPC. `written` tells how many bytes got through either
+// way.
+int FullWrite(int fd, const void* data, size_t size, size_t& written);
+
+}  // namespace HostIo
