@@ -5,6 +5,7 @@
 
 #include "ansi/run_error.h"
 #include "platform/keyboard.h"
+#include "platform/terminal_session.h"
 
 namespace Console {
 namespace {
@@ -148,7 +149,7 @@ void StartInMemory(int columns, int rows) {
 void StartForShowing(Display::Size size, bool colouredText) {
     Display::StartForStandardOutput(size, colouredText);
     Reset(size);
-    Keyboard::HandleEndingSignals();
+    TerminalSession::HandleEndings();
     KeysWatched = false;
 }
 
@@ -166,7 +167,7 @@ void Refresh() { Display::Refresh(Grid.data(), Columns, Rows, Row, Column); }
 
 void Finish() {
     Display::Finish(Grid.data(), Columns, Rows, Row, Column);
-    Keyboard::RestoreTerminal();
+    TerminalSession::RestoreTerminal();
 }
 
 int16_t CursorRow() { return static_cast<int16_t>(Row - Window.Top + 1); }

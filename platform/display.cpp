@@ -10,6 +10,7 @@
 
 #include "platform/cp437.h"
 #include "platform/host_io.h"
+#include "platform/terminal_session.h"
 
 namespace Display {
 namespace {
@@ -58,9 +59,6 @@ int RowOffset = 0;
 // Text: rows with their colours, cut after their last cell that is not a
 // blank on black.
 bool ColouredText = false;
-// Set while the terminal carries our colours and a hidden cursor may be
-// left behind: from the start to the end of Finish.
-volatile sig_atomic_t TerminalInUse = 0;
 
 uint32_t Packed(Cell cell) { return cell.Character | (static_cast<uint32_t>(cell.Attribute) << 8); }
 
@@ -219,7 +217,7 @@ void FinishTerminal(const Cell* grid, int columns, int rows, int cursorRow) {
     CloseBatch(cursorRow, 1);
     Out.append(FreshLine);
     Flush();
-    TerminalInUse = 0;
+    TerminalSession::DisplayFinished();
 }
 
 // Text ----------------------------------------------------------------------
@@ -265,7 +263,9 @@ void StartOutput(Size screen, Size terminal, bool colouredText) {
     RowOffset = 0;
     // Nothing of what the terminal showed may stay beside a smaller screen.
     if (screen.Columns < terminal.Columns || screen.Rows < terminal.Rows) Out.append(ClearTerminal);
-    TerminalInUse = 1;
+    // The terminal carries our colours, and may be left with a hidden
+    // cursor, from now to the end of Finish.
+    TerminalSession::DisplayInUse();
 }
 
 }  // namespace
@@ -318,13 +318,6 @@ std::string RowAsText(const Cell* row, int columns, bool colours) {
     std::string text;
     AppendCells(text, row, TrimmedLength(row, columns), colours);
     return text;
-}
-
-void ResetTerminalAbruptly() {
-    if (!TerminalInUse) return;
-    TerminalInUse = 0;
-    static constexpr char reset[] = "\x1b[0m\x1b[?25h\r\n\x1b[K";
-    WriteAll(reset, sizeof reset - 1);
 }
 
 }  // namespace Display

@@ -55,6 +55,8 @@ void ScrollingUp(const Cell* grid, int columns, int rows);
 void Refresh(const Cell* grid, int columns, int rows, int cursorRow, int cursorColumn);
 // The last drawing, when the program ends: the screen stays, colours are
 // reset, and whatever follows starts on a fresh line below the cursor row.
+// A program that ends without it has the terminal put right all the same
+// (TerminalSession::EndAbruptly).
 void Finish(const Cell* grid, int columns, int rows, int cursorRow, int cursorColumn);
 
 // Memory display: the rows that scrolled off the top, oldest first, when
@@ -65,11 +67,5 @@ const std::vector<std::vector<Cell>>& ScrolledRows();
 // codes 0 and 255, which look the same) cut; with `colours`, SGR sequences
 // for the colours and a reset at its end.
 std::string RowAsText(const Cell* row, int columns, bool colours);
-
-// The program is ending without Finish (a signal, an exit on the way): on
-// the terminal, colours are reset, the cursor is shown and a fresh line is
-// begun, so the shell's prompt comes back readable. Does nothing after
-// Finish or on the other displays. Only async-signal-safe calls.
-void ResetTerminalAbruptly();
 
 }  // namespace Display

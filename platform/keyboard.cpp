@@ -1,18 +1,15 @@
 #include "platform/keyboard.h"
 
 #include <poll.h>
-#include <signal.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/cp437.h"
-#include "platform/display.h"
 #include "platform/host_io.h"
+#include "platform/terminal_session.h"
 #include "platform/utf8.h"
 
 namespace Keyboard {
@@ -44,11 +41,6 @@ char* Next = nullptr;
 char* End = nullptr;
 int InputFd = -1;
 bool SkipLineFeed = false;  // a CR ended the last line of a pipe
-
-// The terminal's settings at start, put back on every way out.
-termios Original{};
-volatile sig_atomic_t RawMode = 0;
-bool EndingsHandled = false;
 
 void UseBytes(char* begin, char* end, int fd) {
     Next = begin;
@@ -207,72 +199,16 @@ Key ReadTerminalKey() {
     }
 }
 
-void EnterRawMode() {
-    if (tcgetattr(STDIN_FILENO, &Original) != 0) return;
-    termios raw = Original;
-    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
-    raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS8;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    RawMode = 1;
-    // Keys typed before now went through line editing (an Enter became a
-    // line feed), so they are dropped rather than misread.
-    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) RawMode = 0;
-}
-
-void EndAbruptly() {
-    RestoreTerminal();
-    Display::ResetTerminalAbruptly();
-}
-
-// The terminal is put right, then the signal ends the program the way it
-// would have, so the exit status still tells what ended it.
-void OnEndingSignal(int number) {
-    EndAbruptly();
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    sigaction(number, &standard, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, number);
-    sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    raise(number);
-    _exit(128 + number);
-}
-
-void HandleEndings() {
-    if (EndingsHandled) return;
-    EndingsHandled = true;
-    // SIGABRT too: a failure that aborts must not leave the terminal raw.
-    constexpr int endings[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT};
-    struct sigaction handler {};
-    handler.sa_handler = OnEndingSignal;
-    sigemptyset(&handler.sa_mask);
-    for (const int number : endings) sigaddset(&handler.sa_mask, number);
-    for (const int number : endings) {
-        struct sigaction before {};
-        sigaction(number, nullptr, &before);
-        // A signal ignored by whoever started us (nohup, a background job)
-        // stays ignored.
-        if (before.sa_handler != SIG_IGN) sigaction(number, &handler, nullptr);
-    }
-    // A file size limit then acts as a full disk: the write fails and says so.
-    signal(SIGXFSZ, SIG_IGN);
-    std::atexit(EndAbruptly);
-}
-
 }  // namespace
 
 void StartForStandardInput() {
     Script.clear();
     NextScripted = 0;
-    HandleEndings();
+    TerminalSession::HandleEndings();
     UseBytes(Buffer.data(), Buffer.data(), STDIN_FILENO);
     if (isatty(STDIN_FILENO)) {
         Current = Mode::Terminal;
-        EnterRawMode();
+        TerminalSession::EnterRawMode();
     } else {
         Current = Mode::Pipe;
     }
@@ -319,14 +255,5 @@ bool KeyPressed() {
 }
 
 bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
-
-void HandleEndingSignals() { HandleEndings(); }
-
-void RestoreTerminal() {
-    if (!RawMode) return;
-    // Never waits for output to drain: this also runs in a signal handler.
-    tcsetattr(STDIN_FILENO, TCSANOW, &Original);
-    RawMode = 0;
-}
 
 }  // namespace Keyboard

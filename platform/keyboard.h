@@ -1,7 +1,7 @@
 // The host's keyboard: single keys with their CP437 character codes.
 //
 // Standard input a terminal: raw mode for the whole run (no echo, no line
-// editing, no signals, no flow control), Enter is CR, Backspace 127 or 8,
+// editing, no signals, no flow control; see TerminalSession), Enter is CR, Backspace 127 or 8,
 // Left arrow ESC [ D or ESC O D, a lone ESC Esc; other key sequences are read
 // whole and ignored. Standard input anything else: every decoded character
 // is a key by its code (8 Backspace, 27 Esc), LF or CR (with a directly
@@ -23,7 +23,8 @@ struct Key {
     uint8_t Code;  // the character, for KeyKind::Character
 };
 
-// Reads from standard input, in raw mode when it is a terminal.
+// Reads from standard input, in raw mode when it is a terminal; the
+// terminal is given back however the program ends.
 void StartForStandardInput();
 // Keys given in advance, for tests; when they run out, Enter for ever.
 void StartScripted(std::vector<Key> keys);
@@ -43,14 +44,5 @@ Key ReadKey();
 bool KeyPressed();
 
 bool StandardInputIsTerminal();
-// What StartForStandardInput does for the ways a program can end, for a
-// program that reads no keys: a terminal in raw mode is given back (when
-// keys are read later) and the display is put right on SIGTERM, SIGHUP
-// and SIGINT and at exit. Safe to call more than once.
-void HandleEndingSignals();
-
-// Gives the terminal back its settings as they were at start. Safe to call
-// more than once, and from a signal handler.
-void RestoreTerminal();
 
 }  // namespace Keyboard

@@ -2,6 +2,7 @@
 # Ended by a signal while it waits for a key, the program still gives the
 # terminal back as it found it, leaves the next output on a fresh line, and
 # dies of that signal: SIGQUIT and SIGABRT, which a crash raises, as well.
+# A signal that was ignored when the program started (nohup) stays ignored.
 set -u
 BIN=$1 SCRATCH=$2
 source "$(dirname "$0")/tmux_lib.sh"
@@ -17,4 +18,20 @@ for signal in TERM HUP INT QUIT ABRT; do
     wait_for_row 4 "NEXT"
     expect_plain_next
 done
+
+programs=$BIN
+BIN=$SCRATCH/ignoring-hup
+mkdir -p "$BIN"
+printf '#!/usr/bin/env bash\ntrap "" HUP\nexec "%s" "$@"\n' "$programs/console_host" > "$BIN/console_host"
+chmod +x "$BIN/console_host"
+pane_run
+wait_for_row 3 "First :"
+kill -s HUP "$(program_pid)"
+type_text "still here"
+press Enter
+wait_for_row 4 "Second:"
+press Enter
+wait_for_end
+expect_clean_end 0
+wait_for_row 5 "Got [still here]"
 exit 0
