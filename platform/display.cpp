@@ -31,34 +31,38 @@ constexpr std::string_view ResetColours = "\x1b[0m";
 constexpr std::string_view FreshLine = "\r\n\x1b[K";
 constexpr std::string_view ClearTerminal = "\x1b[0m\x1b[H\x1b[2J";
 
-Kind Current = Kind::Memory;
+// Everything the display keeps between calls; a start sets it afresh.
+struct DisplayState {
+    Kind Current = Kind::Memory;
 
-bool KeepScrolled = false;
-std::vector<std::vector<Cell>> Scrolled;
+    bool KeepScrolled = false;
+    std::vector<std::vector<Cell>> Scrolled{};
 
-std::string Out;  // bytes on their way to standard output
+    std::string Out{};  // bytes on their way to standard output
 
-// Terminal: what it shows, cell by cell, row-major.
-std::vector<uint32_t> Shown;
-// Where the terminal's cursor stands and which colours are set once the
-// bytes in `Out` are through; 0 and -1 when not known. A column of 0 also
-// stands for the terminal's own pending wrap after the last column.
-int PenRow = 0;
-int PenColumn = 0;
-int PenAttribute = -1;
-// The cursor is hidden while cells are drawn; a batch runs from the first
-// byte after a shown cursor to the next showing.
-bool BatchOpen = false;
-int ShownCursorRow = 0;
-int ShownCursorColumn = 0;
-// The terminal's own size, and how many rows the screen has moved down in
-// it since the start; the screen may be smaller than the terminal.
-int TerminalRows = 0;
-int TerminalColumns = 0;
-int RowOffset = 0;
-// Text: rows with their colours, cut after their last cell that is not a
-// blank on black.
-bool ColouredText = false;
+    // Terminal: what it shows, cell by cell, row-major.
+    std::vector<uint32_t> Shown{};
+    // Where the terminal's cursor stands and which colours are set once the
+    // bytes in `Out` are through; 0 and -1 when not known. A column of 0
+    // also stands for the terminal's own pending wrap after the last column.
+    int PenRow = 0;
+    int PenColumn = 0;
+    int PenAttribute = -1;
+    // The cursor is hidden while cells are drawn; a batch runs from the
+    // first byte after a shown cursor to the next showing.
+    bool BatchOpen = false;
+    int ShownCursorRow = 0;
+    int ShownCursorColumn = 0;
+    // The terminal's own size, and how many rows the screen has moved down
+    // in it since the start; the screen may be smaller than the terminal.
+    int TerminalRows = 0;
+    int TerminalColumns = 0;
+    int RowOffset = 0;
+    // Text: rows with their colours, cut after their last cell that is not
+    // a blank on black.
+    bool ColouredText = false;
+};
+DisplayState State;
 
 uint32_t Packed(Cell cell) { return cell.Character | (static_cast<uint32_t>(cell.Attribute) << 8); }
 
@@ -70,8 +74,8 @@ void WriteAll(const char* data, size_t size) {
 }
 
 void Flush() {
-    WriteAll(Out.data(), Out.size());
-    Out.clear();
+    WriteAll(State.Out.data(), State.Out.size());
+    State.Out.clear();
 }
 
 void AppendNumber(std::string& out, int number) {
@@ -90,11 +94,11 @@ void AppendColours(std::string& out, uint8_t attribute) {
 }
 
 void AppendCursorPosition(int row, int column) {
-    Out.append("\x1b[");
-    AppendNumber(Out, row);
-    Out.push_back(';');
-    AppendNumber(Out, column);
-    Out.push_back('H');
+    State.Out.append("\x1b[");
+    AppendNumber(State.Out, row);
+    State.Out.push_back(';');
+    AppendNumber(State.Out, column);
+    State.Out.push_back('H');
 }
 
 bool IsBlankCode(uint8_t code) { return code == ' ' || code == 0 || code == 255; }
@@ -134,44 +138,44 @@ Size TerminalSize() {
 }
 
 void OpenBatch() {
-    if (BatchOpen) return;
-    BatchOpen = true;
-    Out.append(HideCursor);
-    PenRow = 0;
-    PenAttribute = -1;
+    if (State.BatchOpen) return;
+    State.BatchOpen = true;
+    State.Out.append(HideCursor);
+    State.PenRow = 0;
+    State.PenAttribute = -1;
 }
 
 void CloseBatch(int cursorRow, int cursorColumn) {
-    AppendCursorPosition(cursorRow + RowOffset, cursorColumn);
-    Out.append(ShowCursor);
-    BatchOpen = false;
-    ShownCursorRow = cursorRow;
-    ShownCursorColumn = cursorColumn;
+    AppendCursorPosition(cursorRow + State.RowOffset, cursorColumn);
+    State.Out.append(ShowCursor);
+    State.BatchOpen = false;
+    State.ShownCursorRow = cursorRow;
+    State.ShownCursorColumn = cursorColumn;
 }
 
 void DrawCell(int row, int column, int columns, Cell cell) {
     OpenBatch();
-    if (PenRow != row || PenColumn != column) AppendCursorPosition(row + RowOffset, column);
-    if (PenAttribute != cell.Attribute) {
-        AppendColours(Out, cell.Attribute);
-        PenAttribute = cell.Attribute;
+    if (State.PenRow != row || State.PenColumn != column) AppendCursorPosition(row + State.RowOffset, column);
+    if (State.PenAttribute != cell.Attribute) {
+        AppendColours(State.Out, cell.Attribute);
+        State.PenAttribute = cell.Attribute;
     }
-    Out.append(Cp437::GlyphUtf8(cell.Character));
-    PenRow = row;
-    PenColumn = column < columns ? column + 1 : 0;
+    State.Out.append(Cp437::GlyphUtf8(cell.Character));
+    State.PenRow = row;
+    State.PenColumn = column < columns ? column + 1 : 0;
 }
 
 void DrawChanges(const Cell* grid, int columns, int rows) {
     for (int row = 1; row <= rows; ++row) {
         const Cell* cells = grid + static_cast<size_t>(row - 1) * columns;
-        uint32_t* shown = Shown.data() + static_cast<size_t>(row - 1) * columns;
+        uint32_t* shown = State.Shown.data() + static_cast<size_t>(row - 1) * columns;
         for (int column = 1; column <= columns; ++column) {
             const uint32_t now = Packed(cells[column - 1]);
             if (shown[column - 1] == now) continue;
             shown[column - 1] = now;
             DrawCell(row, column, columns, cells[column - 1]);
         }
-        if (Out.size() >= FlushThreshold) Flush();
+        if (State.Out.size() >= FlushThreshold) Flush();
     }
 }
 
@@ -181,27 +185,27 @@ void DrawChanges(const Cell* grid, int columns, int rows) {
 void ScrollTerminal(const Cell* grid, int columns, int rows) {
     DrawChanges(grid, columns, rows);
     OpenBatch();
-    if (rows + RowOffset < TerminalRows) {
-        ++RowOffset;
+    if (rows + State.RowOffset < State.TerminalRows) {
+        ++State.RowOffset;
     } else {
-        if (columns < TerminalColumns) {
+        if (columns < State.TerminalColumns) {
             // The row the line feed brings in takes the colours set; beside
             // a narrower screen it must stay as plain as the cleared terminal.
-            Out.append(ResetColours);
-            PenAttribute = -1;
+            State.Out.append(ResetColours);
+            State.PenAttribute = -1;
         }
-        AppendCursorPosition(rows + RowOffset, 1);
-        Out.push_back('\n');
+        AppendCursorPosition(rows + State.RowOffset, 1);
+        State.Out.push_back('\n');
     }
-    PenRow = 0;
-    std::move(Shown.begin() + columns, Shown.end(), Shown.begin());
-    std::fill(Shown.end() - columns, Shown.end(), Unknown);
-    if (Out.size() >= FlushThreshold) Flush();
+    State.PenRow = 0;
+    std::move(State.Shown.begin() + columns, State.Shown.end(), State.Shown.begin());
+    std::fill(State.Shown.end() - columns, State.Shown.end(), Unknown);
+    if (State.Out.size() >= FlushThreshold) Flush();
 }
 
 void RefreshTerminal(const Cell* grid, int columns, int rows, int cursorRow, int cursorColumn) {
     DrawChanges(grid, columns, rows);
-    if (!BatchOpen && cursorRow == ShownCursorRow && cursorColumn == ShownCursorColumn) return;
+    if (!State.BatchOpen && cursorRow == State.ShownCursorRow && cursorColumn == State.ShownCursorColumn) return;
     OpenBatch();
     CloseBatch(cursorRow, cursorColumn);
     Flush();
@@ -213,9 +217,9 @@ void RefreshTerminal(const Cell* grid, int columns, int rows, int cursorRow, int
 void FinishTerminal(const Cell* grid, int columns, int rows, int cursorRow) {
     DrawChanges(grid, columns, rows);
     OpenBatch();
-    Out.append(ResetColours);
+    State.Out.append(ResetColours);
     CloseBatch(cursorRow, 1);
-    Out.append(FreshLine);
+    State.Out.append(FreshLine);
     Flush();
     TerminalSession::DisplayFinished();
 }
@@ -223,13 +227,13 @@ void FinishTerminal(const Cell* grid, int columns, int rows, int cursorRow) {
 // Text ----------------------------------------------------------------------
 
 int TextLength(const Cell* row, int columns) {
-    return ColouredText ? VisibleLength(row, columns) : TrimmedLength(row, columns);
+    return State.ColouredText ? VisibleLength(row, columns) : TrimmedLength(row, columns);
 }
 
 void ScrollText(const Cell* grid, int columns) {
-    AppendCells(Out, grid, TextLength(grid, columns), ColouredText);
-    Out.push_back('\n');
-    if (Out.size() >= FlushThreshold) Flush();
+    AppendCells(State.Out, grid, TextLength(grid, columns), State.ColouredText);
+    State.Out.push_back('\n');
+    if (State.Out.size() >= FlushThreshold) Flush();
 }
 
 void FinishText(const Cell* grid, int columns, int rows) {
@@ -237,32 +241,28 @@ void FinishText(const Cell* grid, int columns, int rows) {
     while (last > 0 && TextLength(grid + static_cast<size_t>(last - 1) * columns, columns) == 0) --last;
     for (int row = 1; row <= last; ++row) {
         const Cell* cells = grid + static_cast<size_t>(row - 1) * columns;
-        AppendCells(Out, cells, TextLength(cells, columns), ColouredText);
-        Out.push_back('\n');
-        if (Out.size() >= FlushThreshold) Flush();
+        AppendCells(State.Out, cells, TextLength(cells, columns), State.ColouredText);
+        State.Out.push_back('\n');
+        if (State.Out.size() >= FlushThreshold) Flush();
     }
     Flush();
 }
 
 void StartOutput(Size screen, Size terminal, bool colouredText) {
     signal(SIGPIPE, SIG_IGN);
-    Out.clear();
-    Out.reserve(FlushThreshold + 4096);
-    BatchOpen = false;
-    ColouredText = colouredText;
-    if (!isatty(STDOUT_FILENO)) {
-        Current = Kind::Text;
-        return;
-    }
-    Current = Kind::Terminal;
-    Shown.assign(static_cast<size_t>(screen.Columns) * screen.Rows, Unknown);
-    ShownCursorRow = 0;
-    ShownCursorColumn = 0;
-    TerminalRows = terminal.Rows;
-    TerminalColumns = terminal.Columns;
-    RowOffset = 0;
+    const bool onTerminal = isatty(STDOUT_FILENO) == 1;
+    const size_t cells = onTerminal ? static_cast<size_t>(screen.Columns) * screen.Rows : 0;
+    State = DisplayState{
+        .Current = onTerminal ? Kind::Terminal : Kind::Text,
+        .Shown = std::vector<uint32_t>(cells, Unknown),
+        .TerminalRows = terminal.Rows,
+        .TerminalColumns = terminal.Columns,
+        .ColouredText = colouredText,
+    };
+    State.Out.reserve(FlushThreshold + 4096);
+    if (!onTerminal) return;
     // Nothing of what the terminal showed may stay beside a smaller screen.
-    if (screen.Columns < terminal.Columns || screen.Rows < terminal.Rows) Out.append(ClearTerminal);
+    if (screen.Columns < terminal.Columns || screen.Rows < terminal.Rows) State.Out.append(ClearTerminal);
     // The terminal carries our colours, and may be left with a hidden
     // cursor, from now to the end of Finish.
     TerminalSession::DisplayInUse();
@@ -283,14 +283,11 @@ Size StartForStandardOutput() {
 void StartForStandardOutput(Size size, bool colouredText) { StartOutput(size, StandardOutputSize(), colouredText); }
 
 void StartInMemory(bool keepScrolledRows) {
-    Current = Kind::Memory;
-    KeepScrolled = keepScrolledRows;
-    Scrolled.clear();
+    State = DisplayState{.Current = Kind::Memory, .KeepScrolled = keepScrolledRows};
 }
 
-
 void ScrollingUp(const Cell* grid, int columns, int rows) {
-    switch (Current) {
+    switch (State.Current) {
     case Kind::Terminal:
         ScrollTerminal(grid, columns, rows);
         break;
@@ -298,21 +295,21 @@ void ScrollingUp(const Cell* grid, int columns, int rows) {
         ScrollText(grid, columns);
         break;
     case Kind::Memory:
-        if (KeepScrolled) Scrolled.emplace_back(grid, grid + columns);
+        if (State.KeepScrolled) State.Scrolled.emplace_back(grid, grid + columns);
         break;
     }
 }
 
 void Refresh(const Cell* grid, int columns, int rows, int cursorRow, int cursorColumn) {
-    if (Current == Kind::Terminal) RefreshTerminal(grid, columns, rows, cursorRow, cursorColumn);
+    if (State.Current == Kind::Terminal) RefreshTerminal(grid, columns, rows, cursorRow, cursorColumn);
 }
 
 void Finish(const Cell* grid, int columns, int rows, int cursorRow, int) {
-    if (Current == Kind::Terminal) FinishTerminal(grid, columns, rows, cursorRow);
-    if (Current == Kind::Text) FinishText(grid, columns, rows);
+    if (State.Current == Kind::Terminal) FinishTerminal(grid, columns, rows, cursorRow);
+    if (State.Current == Kind::Text) FinishText(grid, columns, rows);
 }
 
-const std::vector<std::vector<Cell>>& ScrolledRows() { return Scrolled; }
+const std::vector<std::vector<Cell>>& ScrolledRows() { return State.Scrolled; }
 
 std::string RowAsText(const Cell* row, int columns, bool colours) {
     std::string text;

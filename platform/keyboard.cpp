@@ -28,31 +28,30 @@ constexpr Key EscapeKey{KeyKind::Escape, 27};
 constexpr Key LeftArrowKey{KeyKind::LeftArrow, 0};
 constexpr Key IgnoredKey{KeyKind::Ignored, 0};
 
-Mode Current = Mode::Scripted;
+// Where the keys come from and how far they have been taken; a start sets
+// it afresh. Bytes read but not yet decoded lie between `Next` and `End`,
+// in one of the two stores below. `InputFd` is -1 once nothing more can come.
+struct KeyboardState {
+    Mode Current = Mode::Scripted;
+    std::vector<Key> Script{};
+    size_t NextScripted = 0;
+    char* Next = nullptr;
+    char* End = nullptr;
+    int InputFd = -1;
+    bool SkipLineFeed = false;  // a CR ended the last line of a pipe
+};
+KeyboardState State;
 
-std::vector<Key> Script;
-size_t NextScripted = 0;
-
-// Bytes read but not yet decoded lie between `Next` and `End`, in `Buffer`
-// or in the bytes a test gave. `InputFd` is -1 once nothing more can come.
+// Only storage: which of its bytes are held is the state's to say. What
+// standard input gives is read into Buffer; bytes given for a test are kept
+// in GivenBytes.
 std::array<char, 64 * 1024> Buffer;
 std::string GivenBytes;
-char* Next = nullptr;
-char* End = nullptr;
-int InputFd = -1;
-bool SkipLineFeed = false;  // a CR ended the last line of a pipe
-
-void UseBytes(char* begin, char* end, int fd) {
-    Next = begin;
-    End = end;
-    InputFd = fd;
-    SkipLineFeed = false;
-}
 
 // False when nothing is readable within `milliseconds`; trouble is left
 // for read() to report.
 bool WaitReadable(int milliseconds) {
-    pollfd ready{InputFd, POLLIN, 0};
+    pollfd ready{State.InputFd, POLLIN, 0};
     for (;;) {
         const int found = poll(&ready, 1, milliseconds);
         if (found >= 0) return found > 0;
@@ -64,40 +63,41 @@ bool WaitReadable(int milliseconds) {
 // looked at again. False at the end of input, or when nothing comes within
 // `milliseconds`.
 bool ReadMore(int milliseconds) {
-    if (InputFd < 0) return false;
-    const size_t held = static_cast<size_t>(End - Next);
-    if (End == Buffer.data() + Buffer.size() || held == 0) {
-        std::memmove(Buffer.data(), Next, held);
-        Next = Buffer.data();
-        End = Next + held;
+    if (State.InputFd < 0) return false;
+    const size_t held = static_cast<size_t>(State.End - State.Next);
+    if (State.End == Buffer.data() + Buffer.size() || held == 0) {
+        std::memmove(Buffer.data(), State.Next, held);
+        State.Next = Buffer.data();
+        State.End = State.Next + held;
     }
     if (milliseconds != WaitForEver && !WaitReadable(milliseconds)) return false;
     for (;;) {
-        const ssize_t got = HostIo::SafeRead(InputFd, End, static_cast<size_t>(Buffer.data() + Buffer.size() - End));
+        const auto room = static_cast<size_t>(Buffer.data() + Buffer.size() - State.End);
+        const ssize_t got = HostIo::SafeRead(State.InputFd, State.End, room);
         if (got > 0) {
-            End += got;
+            State.End += got;
             return true;
         }
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             if (!WaitReadable(milliseconds)) return false;
             continue;
         }
-        InputFd = -1;  // the end of input, or an error that will not go away
+        State.InputFd = -1;  // the end of input, or an error that will not go away
         return false;
     }
 }
 
 // The byte `offset` places after the next one, or -1 when it does not come.
 int PeekByte(size_t offset, int milliseconds) {
-    while (static_cast<size_t>(End - Next) <= offset) {
+    while (static_cast<size_t>(State.End - State.Next) <= offset) {
         if (!ReadMore(milliseconds)) return -1;
     }
-    return static_cast<uint8_t>(Next[offset]);
+    return static_cast<uint8_t>(State.Next[offset]);
 }
 
 int TakeByte(int milliseconds) {
     const int byte = PeekByte(0, milliseconds);
-    if (byte >= 0) ++Next;
+    if (byte >= 0) ++State.Next;
     return byte;
 }
 
@@ -112,7 +112,7 @@ Key CharacterKey(uint8_t lead, int milliseconds) {
         const Utf8::Decoded decoded = Utf8::Decode(std::string_view(bytes, held));
         if (decoded.Found == Utf8::Outcome::Invalid) return {KeyKind::Character, lead};
         if (decoded.Found == Utf8::Outcome::Whole) {
-            Next += held - 1;
+            State.Next += held - 1;
             const int code = Cp437::FromUnicode(decoded.Character);
             return code < 0 ? IgnoredKey : Key{KeyKind::Character, static_cast<uint8_t>(code)};
         }
@@ -125,14 +125,14 @@ Key CharacterKey(uint8_t lead, int milliseconds) {
 // Pipe or file: no escape sequences, Unix line ends.
 Key ReadPipeKey() {
     int byte = TakeByte(WaitForEver);
-    if (SkipLineFeed && byte == '\n') byte = TakeByte(WaitForEver);
-    SkipLineFeed = false;
+    if (State.SkipLineFeed && byte == '\n') byte = TakeByte(WaitForEver);
+    State.SkipLineFeed = false;
     switch (byte) {
     case -1:
     case '\n':
         return EnterKey;
     case '\r':
-        SkipLineFeed = true;
+        State.SkipLineFeed = true;
         return EnterKey;
     case 8:
         return BackspaceKey;
@@ -151,11 +151,11 @@ Key ControlSequenceKey() {
     for (;;) {
         const int byte = PeekByte(0, SequencePause);
         if (byte >= 0x40 && byte <= 0x7E) {
-            ++Next;
+            ++State.Next;
             return plain && byte == 'D' ? LeftArrowKey : IgnoredKey;
         }
         if (byte < 0x20 || byte > 0x3F) return IgnoredKey;
-        ++Next;
+        ++State.Next;
         plain = false;
     }
 }
@@ -202,32 +202,32 @@ Key ReadTerminalKey() {
 }  // namespace
 
 void StartForStandardInput() {
-    Script.clear();
-    NextScripted = 0;
     TerminalSession::HandleEndings();
-    UseBytes(Buffer.data(), Buffer.data(), STDIN_FILENO);
-    if (isatty(STDIN_FILENO)) {
-        Current = Mode::Terminal;
-        TerminalSession::EnterRawMode();
-    } else {
-        Current = Mode::Pipe;
-    }
+    const bool terminal = isatty(STDIN_FILENO) == 1;
+    State = KeyboardState{
+        .Current = terminal ? Mode::Terminal : Mode::Pipe,
+        .Next = Buffer.data(),
+        .End = Buffer.data(),
+        .InputFd = STDIN_FILENO,
+    };
+    if (terminal) TerminalSession::EnterRawMode();
 }
 
 void StartScripted(std::vector<Key> keys) {
-    Current = Mode::Scripted;
-    Script = std::move(keys);
-    NextScripted = 0;
+    State = KeyboardState{.Current = Mode::Scripted, .Script = std::move(keys)};
 }
 
 void StartFromBytes(std::string bytes, InputKind kind) {
-    Current = kind == InputKind::Terminal ? Mode::Terminal : Mode::Pipe;
     GivenBytes = std::move(bytes);
-    UseBytes(GivenBytes.data(), GivenBytes.data() + GivenBytes.size(), -1);
+    State = KeyboardState{
+        .Current = kind == InputKind::Terminal ? Mode::Terminal : Mode::Pipe,
+        .Next = GivenBytes.data(),
+        .End = GivenBytes.data() + GivenBytes.size(),
+    };
 }
 
 Key ReadKey() {
-    switch (Current) {
+    switch (State.Current) {
     case Mode::Terminal:
         return ReadTerminalKey();
     case Mode::Pipe:
@@ -235,21 +235,21 @@ Key ReadKey() {
     case Mode::Scripted:
         break;
     }
-    return NextScripted < Script.size() ? Script[NextScripted++] : EnterKey;
+    return State.NextScripted < State.Script.size() ? State.Script[State.NextScripted++] : EnterKey;
 }
 
 bool KeyPressed() {
-    if (Current == Mode::Scripted) {
-        if (NextScripted == Script.size()) return false;
-        ++NextScripted;
+    if (State.Current == Mode::Scripted) {
+        if (State.NextScripted == State.Script.size()) return false;
+        ++State.NextScripted;
         return true;
     }
     // The LF of a CR LF that ended the last line is no key of its own.
-    if (Current == Mode::Pipe && SkipLineFeed && PeekByte(0, 0) == '\n') {
-        ++Next;
-        SkipLineFeed = false;
+    if (State.Current == Mode::Pipe && State.SkipLineFeed && PeekByte(0, 0) == '\n') {
+        ++State.Next;
+        State.SkipLineFeed = false;
     }
-    if (Next == End && !ReadMore(0)) return false;
+    if (State.Next == State.End && !ReadMore(0)) return false;
     ReadKey();
     return true;
 }
