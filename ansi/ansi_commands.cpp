@@ -19,8 +19,12 @@ using Console::TextWindow;
 
 constexpr int MaxValue = 32767;
 
-int16_t SavedRow = 0;
-int16_t SavedColumn = 0;
+// The position "s" saved for "u"; none yet is 0, 0, which no window holds.
+struct SavedPosition {
+    int16_t Row = 0;
+    int16_t Column = 0;
+};
+SavedPosition Saved;
 
 // The number spelled by the text's leading digits, 0 when there are none;
 // whatever follows them is ignored.
@@ -79,12 +83,11 @@ void MoveBy(std::string_view count, Movement movement, const TextWindow& window)
 }
 
 void SavePosition() {
-    SavedRow = Console::CursorRow();
-    SavedColumn = Console::CursorColumn();
+    Saved = SavedPosition{Console::CursorRow(), Console::CursorColumn()};
 }
 
 void RestorePosition(const TextWindow& window) {
-    if (InsideWindow(SavedRow, SavedColumn, window)) Console::MoveCursor(SavedRow, SavedColumn);
+    if (InsideWindow(Saved.Row, Saved.Column, window)) Console::MoveCursor(Saved.Row, Saved.Column);
 }
 
 constexpr std::array<char, 255> Blanks = [] {
@@ -196,9 +199,6 @@ void ExecuteCommand(std::string_view command) {
     }
 }
 
-void ResetSavedPositionForTest() {
-    SavedRow = 0;
-    SavedColumn = 0;
-}
+void ResetSavedPositionForTest() { Saved = SavedPosition{}; }
 
 }  // namespace AnsiWriter

@@ -62,12 +62,16 @@ constexpr std::array<bool, 256> OrdinaryTable = [] {
 
 bool IsOrdinary(char c) { return OrdinaryTable[static_cast<uint8_t>(c)]; }
 
-ParserState State = ParserState::Normal;
-// One slot more than the limit: the character that completes or breaks off
-// the sequence is placed behind it, so that the command text or the
-// broken-off piece is one contiguous text without a copy.
-char PendingSequence[MaxPendingLength + 1];
-size_t PendingLength = 0;
+// Where the parser stands in a sequence, and what of it is collected.
+struct Parsing {
+    ParserState State = ParserState::Normal;
+    // One slot more than the limit: the character that completes or breaks
+    // off the sequence is placed behind it, so that the command text or the
+    // broken-off piece is one contiguous text without a copy.
+    char PendingSequence[MaxPendingLength + 1] = {};
+    size_t PendingLength = 0;
+};
+Parsing Parser;
 
 void WriteOne(char c) { Console::PutText(std::string_view(&c, 1)); }
 
@@ -102,28 +106,29 @@ void Backspace() {
 }
 
 void BeginSequence() {
-    PendingSequence[0] = Esc;
-    PendingLength = 1;
-    State = ParserState::Escape;
+    Parser.PendingSequence[0] = Esc;
+    Parser.PendingLength = 1;
+    Parser.State = ParserState::Escape;
 }
 
-void Append(char c) { PendingSequence[PendingLength++] = c; }
+void Append(char c) { Parser.PendingSequence[Parser.PendingLength++] = c; }
 
 // The collected characters and the one that broke them off go to the
 // console as one piece, so the fit rule treats them as a whole.
 void BreakOff(char c) {
-    PendingSequence[PendingLength] = c;
-    Console::PutText(std::string_view(PendingSequence, PendingLength + 1));
-    PendingLength = 0;
-    State = ParserState::Normal;
+    Parser.PendingSequence[Parser.PendingLength] = c;
+    Console::PutText(std::string_view(Parser.PendingSequence, Parser.PendingLength + 1));
+    Parser.PendingLength = 0;
+    Parser.State = ParserState::Normal;
 }
 
 void HandOver(char finalLetter) {
-    PendingSequence[PendingLength] = finalLetter;
-    const std::string_view command(PendingSequence + IntroducerLength, PendingLength + 1 - IntroducerLength);
-    State = ParserState::Normal;
+    Parser.PendingSequence[Parser.PendingLength] = finalLetter;
+    const size_t length = Parser.PendingLength + 1 - IntroducerLength;
+    const std::string_view command(Parser.PendingSequence + IntroducerLength, length);
+    Parser.State = ParserState::Normal;
     ExecuteCommand(command);
-    PendingLength = 0;
+    Parser.PendingLength = 0;
 }
 
 void StepInSequence(char c, CharClass cls) {
@@ -132,12 +137,12 @@ void StepInSequence(char c, CharClass cls) {
         HandOver(c);
         return;
     case CharClass::Parameter:
-        if (PendingLength == MaxPendingLength) {
+        if (Parser.PendingLength == MaxPendingLength) {
             BreakOff(c);
             return;
         }
         Append(c);
-        State = ParserState::Parameters;
+        Parser.State = ParserState::Parameters;
         return;
     default:
         BreakOff(c);
@@ -149,7 +154,7 @@ void StepInEscape(char c, CharClass cls) {
     switch (cls) {
     case CharClass::LeftBracket:
         Append(c);
-        State = ParserState::Bracket;
+        Parser.State = ParserState::Bracket;
         return;
     case CharClass::Escape:
         // The earlier ESC is shown; the new one begins the sequence afresh.
@@ -176,7 +181,7 @@ void Step(char c) {
     default:
         break;
     }
-    switch (State) {
+    switch (Parser.State) {
     case ParserState::Normal:
         if (cls == CharClass::Escape) {
             BeginSequence();
@@ -199,7 +204,7 @@ void Step(char c) {
 void WriteText(std::string_view text) {
     size_t next = 0;
     while (next < text.size()) {
-        if (State != ParserState::Normal || !IsOrdinary(text[next])) {
+        if (Parser.State != ParserState::Normal || !IsOrdinary(text[next])) {
             Step(text[next++]);
             continue;
         }
@@ -216,13 +221,10 @@ void WriteChar(std::string_view character) {
 
 void WriteChar(char character) { Step(character); }
 
-ParserState CurrentState() { return State; }
+ParserState CurrentState() { return Parser.State; }
 
-std::string_view PendingText() { return std::string_view(PendingSequence, PendingLength); }
+std::string_view PendingText() { return std::string_view(Parser.PendingSequence, Parser.PendingLength); }
 
-void ResetParserForTest() {
-    State = ParserState::Normal;
-    PendingLength = 0;
-}
+void ResetParserForTest() { Parser = Parsing{}; }
 
 }  // namespace AnsiWriter

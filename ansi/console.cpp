@@ -13,74 +13,76 @@ namespace {
 constexpr uint8_t Blank = 32;
 constexpr size_t MaxTypedCharacters = 255;
 
-// KeyPressed looks at the keyboard only once WatchKeys has found a terminal
-// on standard input.
-bool KeysWatched = false;
+// The screen, the cursor and the keyboard's use; a start sets it afresh.
+struct ConsoleState {
+    // KeyPressed looks at the keyboard only once WatchKeys has found a
+    // terminal on standard input.
+    bool KeysWatched = false;
+    int Columns = 80;
+    int Rows = 25;
+    std::vector<Cell> Grid = std::vector<Cell>(80 * 25, Cell{Blank, 7});
+    TextWindow Window{1, 25, 1, 80};
+    // The cursor in screen coordinates. While `Wrap` holds it stands where
+    // the user sees it: the Left column of the Bottom row.
+    int Row = 1;
+    int Column = 1;
+    bool Wrap = false;  // DeferredWrap: a scroll is held back
+    uint8_t Attribute = 7;
+};
+ConsoleState State;
 
-int Columns = 80;
-int Rows = 25;
-std::vector<Cell> Grid(80 * 25, Cell{Blank, 7});
-TextWindow Window{1, 25, 1, 80};
-// The cursor in screen coordinates. While `Wrap` holds it stands where the
-// user sees it: the Left column of the Bottom row.
-int Row = 1;
-int Column = 1;
-bool Wrap = false;  // DeferredWrap: a scroll is held back
-uint8_t Attribute = 7;
-
-Cell& CellAtCursor(int row, int column) { return Grid[(row - 1) * Columns + (column - 1)]; }
+Cell& CellAtCursor(int row, int column) { return State.Grid[(row - 1) * State.Columns + (column - 1)]; }
 
 void Reset(Display::Size size) {
-    Columns = size.Columns;
-    Rows = size.Rows;
-    Grid.assign(static_cast<size_t>(Columns) * Rows, Cell{Blank, 7});
-    Window = TextWindow{1, static_cast<uint8_t>(Rows), 1, static_cast<uint8_t>(Columns)};
-    Row = 1;
-    Column = 1;
-    Wrap = false;
-    Attribute = 7;
+    State = ConsoleState{
+        .Columns = size.Columns,
+        .Rows = size.Rows,
+        .Grid = std::vector<Cell>(static_cast<size_t>(size.Columns) * size.Rows, Cell{Blank, 7}),
+        .Window = TextWindow{1, static_cast<uint8_t>(size.Rows), 1, static_cast<uint8_t>(size.Columns)},
+    };
 }
 
 bool WindowIsWholeScreen() {
-    return Window.Top == 1 && Window.Left == 1 && Window.Bottom == Rows && Window.Right == Columns;
+    const TextWindow& window = State.Window;
+    return window.Top == 1 && window.Left == 1 && window.Bottom == State.Rows && window.Right == State.Columns;
 }
 
 void FillRow(int row, int left, int right) {
-    std::fill(&CellAtCursor(row, left), &CellAtCursor(row, right) + 1, Cell{Blank, Attribute});
+    std::fill(&CellAtCursor(row, left), &CellAtCursor(row, right) + 1, Cell{Blank, State.Attribute});
 }
 
 // Moves the window's rows up one and blanks its bottom row in the current
 // colours. The cursor does not move.
 void ScrollWindowUp() {
     if (WindowIsWholeScreen()) {
-        Display::ScrollingUp(Grid.data(), Columns, Rows);
+        Display::ScrollingUp(State.Grid.data(), State.Columns, State.Rows);
     }
-    if (Window.Left == 1 && Window.Right == Columns) {
+    if (State.Window.Left == 1 && State.Window.Right == State.Columns) {
         // Whole rows lie end to end in the grid: one move for all of them.
-        Cell* const top = Grid.data() + (Window.Top - 1) * Columns;
-        std::copy(top + Columns, top + (Window.Bottom - Window.Top + 1) * Columns, top);
+        Cell* const top = State.Grid.data() + (State.Window.Top - 1) * State.Columns;
+        std::copy(top + State.Columns, top + (State.Window.Bottom - State.Window.Top + 1) * State.Columns, top);
     } else {
-        for (int row = Window.Top; row < Window.Bottom; ++row) {
-            std::copy(&CellAtCursor(row + 1, Window.Left), &CellAtCursor(row + 1, Window.Right) + 1,
-                      &CellAtCursor(row, Window.Left));
+        for (int row = State.Window.Top; row < State.Window.Bottom; ++row) {
+            std::copy(&CellAtCursor(row + 1, State.Window.Left), &CellAtCursor(row + 1, State.Window.Right) + 1,
+                      &CellAtCursor(row, State.Window.Left));
         }
     }
-    FillRow(Window.Bottom, Window.Left, Window.Right);
+    FillRow(State.Window.Bottom, State.Window.Left, State.Window.Right);
 }
 
 void DoHeldBackScroll() {
     ScrollWindowUp();
-    Row = Window.Bottom;
-    Column = Window.Left;
-    Wrap = false;
+    State.Row = State.Window.Bottom;
+    State.Column = State.Window.Left;
+    State.Wrap = false;
 }
 
 // The common case, one character with room after it on the row, without
 // the fit rule, wrapping or scrolling: false when the text is another case.
 bool WroteOneWithRoom(std::string_view text) {
-    if (text.size() != 1 || Wrap || Column >= Window.Right) return false;
-    CellAtCursor(Row, Column) = Cell{static_cast<uint8_t>(text[0]), Attribute};
-    ++Column;
+    if (text.size() != 1 || State.Wrap || State.Column >= State.Window.Right) return false;
+    CellAtCursor(State.Row, State.Column) = Cell{static_cast<uint8_t>(text[0]), State.Attribute};
+    ++State.Column;
     return true;
 }
 
@@ -89,25 +91,25 @@ bool WroteOneWithRoom(std::string_view text) {
 // share of the text is written in one go; only a row's end needs a step.
 void WriteAtCursor(std::string_view text) {
     if (WroteOneWithRoom(text) || text.empty()) return;
-    if (Wrap) DoHeldBackScroll();
+    if (State.Wrap) DoHeldBackScroll();
     while (!text.empty()) {
-        const auto room = static_cast<size_t>(Window.Right - Column + 1);
+        const auto room = static_cast<size_t>(State.Window.Right - State.Column + 1);
         const size_t count = std::min(room, text.size());
-        Cell* const cells = &CellAtCursor(Row, Column);
-        const uint8_t attribute = Attribute;
+        Cell* const cells = &CellAtCursor(State.Row, State.Column);
+        const uint8_t attribute = State.Attribute;
         for (size_t i = 0; i < count; ++i) cells[i] = Cell{static_cast<uint8_t>(text[i]), attribute};
         text.remove_prefix(count);
         if (count < room) {
-            Column += static_cast<int>(count);
+            State.Column += static_cast<int>(count);
             return;
         }
-        Column = Window.Left;
-        if (Row < Window.Bottom) {
-            ++Row;
+        State.Column = State.Window.Left;
+        if (State.Row < State.Window.Bottom) {
+            ++State.Row;
         } else if (!text.empty()) {
             ScrollWindowUp();
         } else {
-            Wrap = true;
+            State.Wrap = true;
         }
     }
 }
@@ -115,18 +117,18 @@ void WriteAtCursor(std::string_view text) {
 // One Backspace of InputField: steps back over the last echoed cell and
 // blanks it. False when the cursor stands in the window's top-left cell.
 bool EraseLastEchoed() {
-    if (Wrap) {
-        Wrap = false;
-        Column = Window.Right;
-    } else if (Column > Window.Left) {
-        --Column;
-    } else if (Row > Window.Top) {
-        --Row;
-        Column = Window.Right;
+    if (State.Wrap) {
+        State.Wrap = false;
+        State.Column = State.Window.Right;
+    } else if (State.Column > State.Window.Left) {
+        --State.Column;
+    } else if (State.Row > State.Window.Top) {
+        --State.Row;
+        State.Column = State.Window.Right;
     } else {
         return false;
     }
-    CellAtCursor(Row, Column) = Cell{Blank, Attribute};
+    CellAtCursor(State.Row, State.Column) = Cell{Blank, State.Attribute};
     return true;
 }
 
@@ -134,8 +136,8 @@ void EraseLastTyped(std::string& typed) {
     if (!typed.empty() && EraseLastEchoed()) typed.pop_back();
 }
 
-int16_t WindowHeight() { return static_cast<int16_t>(Window.Bottom - Window.Top + 1); }
-int16_t WindowWidth() { return static_cast<int16_t>(Window.Right - Window.Left + 1); }
+int16_t WindowHeight() { return static_cast<int16_t>(State.Window.Bottom - State.Window.Top + 1); }
+int16_t WindowWidth() { return static_cast<int16_t>(State.Window.Right - State.Window.Left + 1); }
 
 }  // namespace
 
@@ -150,29 +152,28 @@ void StartForShowing(Display::Size size, bool colouredText) {
     Display::StartForStandardOutput(size, colouredText);
     Reset(size);
     TerminalSession::HandleEndings();
-    KeysWatched = false;
 }
 
 bool WatchKeys() {
-    if (!KeysWatched && Keyboard::StandardInputIsTerminal()) {
+    if (!State.KeysWatched && Keyboard::StandardInputIsTerminal()) {
         Keyboard::StartForStandardInput();
-        KeysWatched = true;
+        State.KeysWatched = true;
     }
-    return KeysWatched;
+    return State.KeysWatched;
 }
 
-bool KeyPressed() { return KeysWatched && Keyboard::KeyPressed(); }
+bool KeyPressed() { return State.KeysWatched && Keyboard::KeyPressed(); }
 
-void Refresh() { Display::Refresh(Grid.data(), Columns, Rows, Row, Column); }
+void Refresh() { Display::Refresh(State.Grid.data(), State.Columns, State.Rows, State.Row, State.Column); }
 
 void Finish() {
-    Display::Finish(Grid.data(), Columns, Rows, Row, Column);
+    Display::Finish(State.Grid.data(), State.Columns, State.Rows, State.Row, State.Column);
     TerminalSession::RestoreTerminal();
 }
 
-int16_t CursorRow() { return static_cast<int16_t>(Row - Window.Top + 1); }
+int16_t CursorRow() { return static_cast<int16_t>(State.Row - State.Window.Top + 1); }
 
-int16_t CursorColumn() { return Wrap ? 1 : static_cast<int16_t>(Column - Window.Left + 1); }
+int16_t CursorColumn() { return State.Wrap ? 1 : static_cast<int16_t>(State.Column - State.Window.Left + 1); }
 
 void MoveCursor(Optional row, Optional column) {
     if ((row && (*row < 1 || *row > WindowHeight())) ||
@@ -182,28 +183,28 @@ void MoveCursor(Optional row, Optional column) {
     // A row alone while a scroll is held back ends the hold as well: the
     // cursor then stands in the Left column of the row given.
     if (row) {
-        Row = *row + Window.Top - 1;
-        Wrap = false;
+        State.Row = *row + State.Window.Top - 1;
+        State.Wrap = false;
     }
     if (column) {
-        Column = *column + Window.Left - 1;
-        Wrap = false;
+        State.Column = *column + State.Window.Left - 1;
+        State.Wrap = false;
     }
 }
 
-TextWindow CurrentWindow() { return Window; }
+TextWindow CurrentWindow() { return State.Window; }
 
 void SetColor(Optional foreground, Optional background) {
     if (foreground) {
         const int16_t f = *foreground;
         if (f < 0 || f > 31) RaiseRunError(5, StepSetColor);
         const uint8_t blink = f >= 16 ? 0x80 : 0;
-        Attribute = static_cast<uint8_t>((Attribute & 0x70) | (f & 0x0F) | blink);
+        State.Attribute = static_cast<uint8_t>((State.Attribute & 0x70) | (f & 0x0F) | blink);
     }
     if (background) {
         const int16_t b = *background;
         if (b < 0 || b > 15) RaiseRunError(5, StepSetColor);
-        Attribute = static_cast<uint8_t>((Attribute & 0x8F) | ((b & 0x07) << 4));
+        State.Attribute = static_cast<uint8_t>((State.Attribute & 0x8F) | ((b & 0x07) << 4));
     }
 }
 
@@ -211,32 +212,33 @@ void PutText(std::string_view text) {
     if (WroteOneWithRoom(text)) return;
     if (text.empty()) return;
     const auto n = static_cast<int>(text.size());
-    if (!Wrap && Column + n - 1 > Window.Right && n <= WindowWidth()) NewLine();
+    if (!State.Wrap && State.Column + n - 1 > State.Window.Right && n <= WindowWidth()) NewLine();
     WriteAtCursor(text);
 }
 
 void NewLine() {
-    if (Wrap) DoHeldBackScroll();
-    Column = Window.Left;
-    if (Row < Window.Bottom) {
-        ++Row;
+    if (State.Wrap) DoHeldBackScroll();
+    State.Column = State.Window.Left;
+    if (State.Row < State.Window.Bottom) {
+        ++State.Row;
     } else {
         ScrollWindowUp();
     }
 }
 
 void ClearWindow() {
-    for (int row = Window.Top; row <= Window.Bottom; ++row) FillRow(row, Window.Left, Window.Right);
-    Row = Window.Top;
-    Column = Window.Left;
-    Wrap = false;
+    const TextWindow& window = State.Window;
+    for (int row = window.Top; row <= window.Bottom; ++row) FillRow(row, window.Left, window.Right);
+    State.Row = State.Window.Top;
+    State.Column = State.Window.Left;
+    State.Wrap = false;
 }
 
 std::string InputField(std::string_view prompt) {
     WriteAtCursor(prompt);
     std::string typed;
     for (;;) {
-        Display::Refresh(Grid.data(), Columns, Rows, Row, Column);
+        Display::Refresh(State.Grid.data(), State.Columns, State.Rows, State.Row, State.Column);
         const Keyboard::Key key = Keyboard::ReadKey();
         switch (key.Kind) {
         case Keyboard::KeyKind::Enter:
@@ -272,10 +274,10 @@ std::string FirstField(std::string_view line) {
     return std::string(line.substr(start, comma == std::string_view::npos ? comma : comma - start));
 }
 
-uint8_t TextAttribute() { return Attribute; }
-bool DeferredWrap() { return Wrap; }
-Cell CellAt(int screenRow, int screenColumn) { return Grid[(screenRow - 1) * Columns + (screenColumn - 1)]; }
-int ScreenColumns() { return Columns; }
-int ScreenRows() { return Rows; }
+uint8_t TextAttribute() { return State.Attribute; }
+bool DeferredWrap() { return State.Wrap; }
+Cell CellAt(int screenRow, int screenColumn) { return CellAtCursor(screenRow, screenColumn); }
+int ScreenColumns() { return State.Columns; }
+int ScreenRows() { return State.Rows; }
 
 }  // namespace Console
