@@ -12,11 +12,17 @@ namespace {
 
 constexpr char EndOfFileMark = 26;
 
-// One block in memory at a time, whatever the file's size.
+// The file on show; Close sets it afresh.
+struct SourceState {
+    std::FILE* File = nullptr;
+    bool MarkReached = false;
+    std::string ReadFailure{};
+};
+SourceState State;
+
+// One block in memory at a time, whatever the file's size: only storage,
+// for the block NextBlock last gave.
 std::array<char, 256 * 1024> Buffer;
-std::FILE* File = nullptr;
-bool MarkReached = false;
-std::string ReadFailure;
 
 }  // namespace
 
@@ -27,34 +33,32 @@ std::string Open(const std::string& path) {
     if (status.type() == std::filesystem::file_type::not_found) return "no such file";
     if (error) return "cannot be read: " + error.message();
     if (status.type() == std::filesystem::file_type::directory) return "is a directory";
-    File = std::fopen(path.c_str(), "rb");
-    if (File == nullptr) return std::string("cannot be read: ") + std::strerror(errno);
+    State.File = std::fopen(path.c_str(), "rb");
+    if (State.File == nullptr) return std::string("cannot be read: ") + std::strerror(errno);
     // Blocks go straight into Buffer, not through a second buffer.
-    std::setvbuf(File, nullptr, _IONBF, 0);
+    std::setvbuf(State.File, nullptr, _IONBF, 0);
     return {};
 }
 
 std::string_view NextBlock() {
-    if (File == nullptr || MarkReached) return {};
-    const size_t got = std::fread(Buffer.data(), 1, Buffer.size(), File);
+    if (State.File == nullptr || State.MarkReached) return {};
+    const size_t got = std::fread(Buffer.data(), 1, Buffer.size(), State.File);
     if (got == 0) {
-        if (std::ferror(File)) ReadFailure = std::string("read failed: ") + std::strerror(errno);
+        if (std::ferror(State.File)) State.ReadFailure = std::string("read failed: ") + std::strerror(errno);
         return {};
     }
     const std::string_view block(Buffer.data(), got);
     const size_t mark = block.find(EndOfFileMark);
     if (mark == std::string_view::npos) return block;
-    MarkReached = true;
+    State.MarkReached = true;
     return block.substr(0, mark);
 }
 
-std::string Failure() { return ReadFailure; }
+std::string Failure() { return State.ReadFailure; }
 
 void Close() {
-    if (File != nullptr) std::fclose(File);
-    File = nullptr;
-    MarkReached = false;
-    ReadFailure.clear();
+    if (State.File != nullptr) std::fclose(State.File);
+    State = SourceState{};
 }
 
 }  // namespace SourceFile
