@@ -81,13 +81,15 @@ void InterruptOnceBlocked(Blocking blocking) {
     sigemptyset(&handler.sa_mask);
     sigaction(SIGUSR1, &handler, &before);
     std::atomic<pid_t> thread{0};
+    std::atomic<bool> done{false};
     std::thread runner([&] {
         thread = gettid();
         blocking();
+        done = true;
     });
     while (thread == 0) std::this_thread::yield();
     const std::string stat = "/proc/self/task/" + std::to_string(thread.load()) + "/stat";
-    for (;;) {
+    while (!done) {
         std::ifstream in(stat);
         const std::string fields(std::istreambuf_iterator<char>(in), {});
         const size_t name = fields.rfind(')');
@@ -113,8 +115,8 @@ TEST(FullWrite, AnInterruptedWriteIsBegunAgain) {
     Interrupted = OpenPipe();
     // A full pipe: the write blocks before its first byte.
     SetNonBlocking(Interrupted.Write, true);
-    const std::string filler(4096, 'f');
-    while (write(Interrupted.Write, filler.data(), 1) == 1) {
+    const char filler = 'f';
+    while (write(Interrupted.Write, &filler, 1) == 1) {
     }
     SetNonBlocking(Interrupted.Write, false);
     SetNonBlocking(Interrupted.Read, true);
@@ -126,10 +128,11 @@ TEST(FullWrite, AnInterruptedWriteIsBegunAgain) {
     InterruptOnceBlocked([&] { error = HostIo::FullWrite(writeEnd, bytes.data(), bytes.size(), written); });
     EXPECT_EQ(error, 0);
     EXPECT_EQ(written, bytes.size());
+    // The handler took the filler; the pipe holds what was written after.
     SetNonBlocking(Interrupted.Read, false);
     close(writeEnd);
-    const std::string got = Drain(Interrupted.Read, bytes.size() + filler.size());
-    EXPECT_EQ(got.substr(got.size() - std::min(got.size(), bytes.size())), bytes);
+    const std::string got = Drain(Interrupted.Read, 2 * bytes.size());
+    EXPECT_TRUE(got == bytes) << got.size() << " bytes arrived";
     ClosePipe(Interrupted);
 }
 
