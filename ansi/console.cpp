@@ -178,7 +178,7 @@ int16_t CursorColumn() { return State.Wrap ? 1 : static_cast<int16_t>(State.Colu
 void MoveCursor(Optional row, Optional column) {
     if ((row && (*row < 1 || *row > WindowHeight())) ||
         (column && (*column < 1 || *column > WindowWidth()))) {
-        RaiseRunError(5, StepMoveCursor);
+        RaiseRunError(ErrorNumber::IllegalFunctionCall, PgmCtr::MoveCursor);
     }
     // A row alone while a scroll is held back ends the hold as well: the
     // cursor then stands in the Left column of the row given.
@@ -197,13 +197,13 @@ TextWindow CurrentWindow() { return State.Window; }
 void SetColor(Optional foreground, Optional background) {
     if (foreground) {
         const int16_t f = *foreground;
-        if (f < 0 || f > 31) RaiseRunError(5, StepSetColor);
+        if (f < 0 || f > 31) RaiseRunError(ErrorNumber::IllegalFunctionCall, PgmCtr::SetColor);
         const uint8_t blink = f >= 16 ? 0x80 : 0;
         State.Attribute = static_cast<uint8_t>((State.Attribute & 0x70) | (f & 0x0F) | blink);
     }
     if (background) {
         const int16_t b = *background;
-        if (b < 0 || b > 15) RaiseRunError(5, StepSetColor);
+        if (b < 0 || b > 15) RaiseRunError(ErrorNumber::IllegalFunctionCall, PgmCtr::SetColor);
         State.Attribute = static_cast<uint8_t>((State.Attribute & 0x8F) | ((b & 0x07) << 4));
     }
 }

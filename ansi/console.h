@@ -29,10 +29,6 @@ struct TextWindow {
 
 using Cell = Display::Cell;
 
-// Step numbers reported after "at pgm-ctr:" when the console refuses an
-// argument.
-inline constexpr int16_t StepMoveCursor = 101;
-inline constexpr int16_t StepSetColor = 102;
 
 // Takes the screen as the host display finds it: its size, blank cells in
 // colour 7, the cursor at the top left, the whole screen as the window.

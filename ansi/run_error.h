@@ -1,14 +1,13 @@
-// RunError: the fatal error. Raised by the console and by the file and text
+// RunError: the fatal error (its table of numbers and steps is in
+// platform/run_errors.h). Raised by the console and by the file and text
 // operations, handled by nothing on the way, reported by the program's top
-// level, which then closes every open file and ends the program.
+// level, which then closes every open file and returns the error number
+// as the run's status.
 #pragma once
 
 #include <cstdint>
 
-struct RunError {
-    int16_t Number;    // the error number, also the program's exit status
-    int16_t Location;  // the step that failed, shown after "at pgm-ctr:"
-};
+#include "platform/run_errors.h"
 
 [[noreturn]] void RaiseRunError(int16_t number, int16_t location);
 

@@ -1,262 +1,142 @@
+#include "converter/include_writer.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
-#include "converter/converter.h"
-#include "converter/path_rule.h"
-#include "converter/source_identity.h"
-#include "platform/files.h"
+#include "converter/source_reader.h"
 
 namespace IncludeWriter {
 namespace {
 
 constexpr char EndOfFileMark = 26;
-constexpr int64_t MarkSearchLength = 256;
-constexpr int DiskFull = 61;
+constexpr size_t MarkSearchLength = 256;
 
-// Where each buffered line ends, so that a write the disk takes only in
-// part can be cut back to the last whole line. Enough for a chunk of lines
-// of 16 bytes; more lines than that are written out before the chunk is full.
-constexpr size_t MaxBufferedLines = BufferSize / 16;
+// Where each waiting line ends is kept; a chunk of lines shorter than 16
+// bytes each goes to the file before it is full.
+constexpr size_t MaxChunkLines = ChunkSize / 16;
+static_assert(ChunkSize > LineRoom + CRLF.size());
 
-// The buffers take turns, in a ring: while the chunks in the ones before
-// are being written, beside the writer, lines are built in the current one.
-// Each holds the rest of a line begun in the chunk before, then whole
-// lines, each with where it ends; a line being built lies right behind
-// them, in room that is always there. A buffer being written out also
-// knows where in the file its chunk starts and how many lines end in it.
-struct LineBuffer {
-    char Bytes[BufferSize + LineRoom + CRLF.size()];
-    uint32_t LineEnds[MaxBufferedLines];
-    int64_t At;
-    size_t Lines;
+// Invariants:
+// - Buffer[0, Buffered) is what goes to the file next, at At: the rest of
+//   a line begun in the last chunk, then whole lines, LineEnds[0, Lines)
+//   where each ends; a line being built lies right behind them;
+// - Failed: a chunk did not get in whole; no line may follow.
+struct WriterState {
+    int Handle = HostFiles::NoHandle;
+    HostFiles::FileIdentity Identity{};
+    int64_t At = 0;
+    size_t Buffered = 0;
+    size_t Lines = 0;
+    bool Failed = false;
 };
-constexpr int BufferCount = 4;
-static_assert(BufferCount - 1 <= static_cast<int>(HostFiles::MaxTransfersUnderWay));
-LineBuffer Buffers[BufferCount];
-int Current = 0;
-// The chunks being written: the buffers before the current one, the oldest
-// first.
-int Writing = 0;
-// The bytes waiting in the current buffer, and how many lines end in them.
-size_t Buffered = 0;
-size_t BufferedLines = 0;
-// The buffer is written out when it holds this much: up to the next
-// multiple of BufferSize in the file. The page cache takes whole aligned
-// chunks much faster than writes that end anywhere, which leave pages
-// shared between two writes.
-size_t ChunkEnd = BufferSize;
-// What stays after a chunk is written, the rest of one line, never fills
-// the next chunk.
-static_assert(BufferSize > MaxStringLength + CRLF.size());
+WriterState State;
+// Storage that State describes.
+alignas(4096) char Buffer[ChunkSize + LineRoom + CRLF.size()];
+uint32_t LineEnds[MaxChunkLines];
 
-int Handle = HostFiles::NoHandle;
-// The file from OutputStart to StoredEnd holds the new bytes handed to
-// writes so far (the current buffer goes on from StoredEnd), up to
-// LineEnd the whole lines of the writes that have ended; OldLength is
-// where the file ended before.
-int64_t OutputStart = 0;
-int64_t StoredEnd = 0;
-int64_t LineEnd = 0;
-int64_t OldLength = 0;
-// A write failed: the file holds the whole lines before it, and no more
-// lines may follow them.
-bool Failed = false;
+[[noreturn]] void Raise(int number, int16_t location) { RaiseRunError(static_cast<int16_t>(number), location); }
 
-void Raise(int number, int16_t location) { RaiseRunError(static_cast<int16_t>(number), location); }
-
-char* Bytes() { return Buffers[Current].Bytes; }
-
-int After(int buffer) { return (buffer + 1) % BufferCount; }
-
-LineBuffer& OldestWritten() { return Buffers[(Current + BufferCount - Writing) % BufferCount]; }
-
-void StartChunkAt(int64_t position) {
-    ChunkEnd = BufferSize - static_cast<size_t>(position % static_cast<int64_t>(BufferSize));
-}
-
-void Forget() {
-    Buffered = 0;
-    BufferedLines = 0;
-}
-
-// The lines of `ends` that end within the first `size` bytes.
-size_t LinesWithin(const uint32_t* ends, size_t count, size_t size) {
-    return static_cast<size_t>(std::upper_bound(ends, ends + count, size) - ends);
-}
-
-// On a failed write the file keeps only the lines stored whole: those of
-// the chunk that failed which it took, and none after them. The chunks
-// after it must be through before the file is cut.
-void KeepWholeLines(const LineBuffer& failed, size_t written) {
-    HostFiles::AbandonTransfers(Handle);
-    Writing = 0;
-    const size_t whole = LinesWithin(failed.LineEnds, failed.Lines, written);
-    StoredEnd = LineEnd = whole == 0 ? LineEnd : failed.At + failed.LineEnds[whole - 1];
-    HostFiles::Truncate(Handle, StoredEnd);
-    OldLength = StoredEnd;
-    Failed = true;
-    Forget();
-}
-
-// Waits for the oldest chunk being written.
-int FinishOldest() {
-    const LineBuffer& oldest = OldestWritten();
-    size_t written = 0;
-    const int error = HostFiles::EndTransfer(Handle, written);
-    --Writing;
-    if (error == 0) {
-        if (oldest.Lines > 0) LineEnd = oldest.At + oldest.LineEnds[oldest.Lines - 1];
-    } else {
-        KeepWholeLines(oldest, written);
+// The first `size` waiting bytes into the file; what follows them moves to
+// the front. The failure as it is to be reported when the file could not
+// take them all (it then keeps its whole lines), a number of 0 otherwise.
+RunError WriteOut(size_t size) {
+    if (State.Failed) return {ErrorNumber::DiskFull, PgmCtr::WriteInclude};
+    if (size == 0) return {0, 0};
+    const size_t lines = static_cast<size_t>(std::upper_bound(LineEnds, LineEnds + State.Lines, size) - LineEnds);
+    const HostFiles::ChunkOutcome outcome = HostFiles::WriteLines({Buffer, size}, {LineEnds, lines});
+    if (outcome.Error != 0) {
+        State.Failed = true;
+        State.Buffered = State.Lines = 0;
+        return {static_cast<int16_t>(outcome.Error),
+                outcome.Cutting ? PgmCtr::CutOldIncludeBytes : PgmCtr::WriteInclude};
     }
-    return error;
+    std::memmove(Buffer, Buffer + size, State.Buffered - size);
+    std::transform(LineEnds + lines, LineEnds + State.Lines, LineEnds,
+                   [size](uint32_t end) { return end - static_cast<uint32_t>(size); });
+    State.At += static_cast<int64_t>(size);
+    State.Buffered -= size;
+    State.Lines -= lines;
+    return {0, 0};
 }
 
-int FinishWriting() {
-    while (Writing > 0) {
-        if (const int error = FinishOldest()) return error;
-    }
-    return 0;
+void WriteOutOrRaise(size_t size) {
+    if (const RunError failure = WriteOut(size); failure.Number != 0) RaiseRunError(failure.Number, failure.Location);
 }
 
-// The first `size` bytes of the current buffer handed to a write; what
-// follows them moves to the front of the next buffer, which becomes the
-// current one.
-void StartWriting(size_t size) {
-    LineBuffer& from = Buffers[Current];
-    LineBuffer& to = Buffers[After(Current)];
-    HostFiles::BeginWrite(Handle, from.Bytes, size);
-    ++Writing;
-    from.At = StoredEnd;
-    from.Lines = LinesWithin(from.LineEnds, BufferedLines, size);
-    const size_t kept = BufferedLines - from.Lines;
-    for (size_t i = 0; i < kept; ++i) {
-        to.LineEnds[i] = from.LineEnds[from.Lines + i] - static_cast<uint32_t>(size);
-    }
-    BufferedLines = kept;
-    std::memcpy(to.Bytes, from.Bytes + size, Buffered - size);
-    Buffered -= size;
-    Current = After(Current);
-    StoredEnd += static_cast<int64_t>(size);
-    StartChunkAt(StoredEnd);
-}
+size_t ToChunkEnd() { return ChunkSize - static_cast<size_t>(State.At % static_cast<int64_t>(ChunkSize)); }
 
-// The first `size` bytes of the current buffer on their way to the file,
-// once the next buffer is free.
-int WriteOut(size_t size) {
-    if (Failed) return DiskFull;
-    if (Writing == BufferCount - 1) {
-        if (const int error = FinishOldest()) return error;
-    }
-    if (size > 0) StartWriting(size);
-    return 0;
-}
-
-// Every buffered byte to the file: it then ends with a whole line.
-int Flush() {
-    if (const int error = WriteOut(Buffered)) return error;
-    return FinishWriting();
-}
-
-// Old bytes after an overwritten mark must not outlive the new lines: they
-// would read as live source after them. A file nothing was written to is
-// left as it was.
-int CutOldBytes() {
-    if (StoredEnd == OutputStart || OldLength <= StoredEnd) return 0;
-    const int error = HostFiles::Truncate(Handle, StoredEnd);
-    if (error == 0) OldLength = StoredEnd;
-    return error;
-}
-
-void RaiseOnFailure(int error) {
-    if (error) Raise(error, ConverterStep::WriteInclude);
-}
-
-int64_t FirstMarkNearEnd(int64_t length) {
-    const int64_t from = std::max<int64_t>(0, length - MarkSearchLength);
+// The new lines start at the first mark within the file's last bytes, or
+// at its end; what they replace stays until the first of them is stored.
+void StartAtMarkOrEnd() {
+    int64_t length = 0;
+    if (const int error = HostFiles::Length(State.Handle, length)) Raise(error, PgmCtr::FindIncludeEnd);
+    const int64_t from = std::max<int64_t>(0, length - static_cast<int64_t>(MarkSearchLength));
     char tail[MarkSearchLength];
-    size_t have = 0;
-    if (const int error = HostFiles::Seek(Handle, from)) Raise(error, ConverterStep::FindIncludeEnd);
-    while (have < static_cast<size_t>(length - from)) {
-        size_t got = 0;
-        if (const int error = HostFiles::Read(Handle, tail + have, sizeof tail - have, got)) {
-            Raise(error, ConverterStep::FindIncludeEnd);
-        }
-        if (got == 0) break;
-        have += got;
+    size_t got = 0;
+    if (const int error = HostFiles::ReadAt(State.Handle, from, {tail, static_cast<size_t>(length - from)}, got)) {
+        Raise(error, PgmCtr::FindIncludeEnd);
     }
-    const char* mark = std::find(tail, tail + have, EndOfFileMark);
-    return mark == tail + have ? length : from + (mark - tail);
+    const char* const mark = std::find(tail, tail + got, EndOfFileMark);
+    State.At = from + (mark - tail);
+    HostFiles::StartLines(State.Handle, State.At, {mark, static_cast<size_t>(tail + got - mark)});
 }
 
 }  // namespace
 
 void Open(std::string_view path) {
-    Converter::RefuseUnopenablePath(path, ConverterStep::OpenInclude);
+    Converter::RefuseUnopenablePath(path, PgmCtr::OpenInclude);
     Close();
     int handle = HostFiles::NoHandle;
-    if (const int error = HostFiles::OpenForUpdate(path, handle)) Raise(error, ConverterStep::OpenInclude);
-    Handle = handle;
-    OutputStart = StoredEnd = LineEnd = OldLength = 0;
-    Failed = false;
-    Writing = 0;
-    Forget();
-    if (const int error = HostFiles::LockExclusive(Handle)) Raise(error, ConverterStep::LockInclude);
-    // Writing into the file being read would feed the output back in.
-    HostFiles::FileIdentity identity{};
-    if (const int error = HostFiles::Identity(Handle, identity)) Raise(error, ConverterStep::OpenInclude);
-    if (SourceReader::IsOpenAs(identity)) Raise(70, ConverterStep::IncludeIsSource);
-    int64_t length = 0;
-    if (const int error = HostFiles::Length(Handle, length)) Raise(error, ConverterStep::FindIncludeEnd);
-    const int64_t position = FirstMarkNearEnd(length);
-    if (const int error = HostFiles::Seek(Handle, position)) Raise(error, ConverterStep::FindIncludeEnd);
-    OutputStart = StoredEnd = LineEnd = position;
-    OldLength = length;
-    StartChunkAt(position);
+    if (const int error = HostFiles::OpenForUpdate(path, handle)) Raise(error, PgmCtr::OpenInclude);
+    State = WriterState{.Handle = handle};
+    if (const int error = HostFiles::LockExclusive(handle)) Raise(error, PgmCtr::LockInclude);
+    if (const int error = HostFiles::Identity(handle, State.Identity)) Raise(error, PgmCtr::OpenInclude);
+    // Writing into the file being read would feed the output back in; into
+    // the file the screen goes to, mix the two.
+    if (SourceReader::IsOpenAs(State.Identity)) Raise(ErrorNumber::PermissionDenied, PgmCtr::IncludeIsSource);
+    if (HostFiles::IsStandardOutputOrError(State.Identity)) {
+        Raise(ErrorNumber::PermissionDenied, PgmCtr::IncludeIsStandardStream);
+    }
+    StartAtMarkOrEnd();
 }
 
-bool IsOpen() { return Handle != HostFiles::NoHandle; }
+bool IsOpen() { return State.Handle != HostFiles::NoHandle; }
+
+bool IsOpenAs(const HostFiles::FileIdentity& identity) { return IsOpen() && State.Identity == identity; }
 
 void WriteLine(std::string_view text) {
-    if (text.size() > MaxStringLength) Raise(15, ConverterStep::IncludeLineTooLong);
+    if (text.size() > MaxStringLength) Raise(ErrorNumber::StringTooLong, PgmCtr::IncludeLineTooLong);
     Converter::CopyInto(BeginLine(text.size()), text);
     EndLine(text.size());
 }
 
 char* BeginLine(size_t room) {
-    if (room > LineRoom) Raise(15, ConverterStep::IncludeLineTooLong);
-    return Bytes() + Buffered;
+    if (room > LineRoom) Raise(ErrorNumber::StringTooLong, PgmCtr::IncludeLineTooLong);
+    return Buffer + State.Buffered;
 }
 
 void EndLine(size_t length) {
-    if (length > MaxStringLength) Raise(15, ConverterStep::IncludeLineTooLong);
-    if (Failed) RaiseOnFailure(DiskFull);
-    if (BufferedLines == MaxBufferedLines) {
-        // Too many short lines to keep track of: the lines before this one
-        // go to the file first, and it moves to the front.
-        const char* const built = Bytes() + Buffered;
-        RaiseOnFailure(Flush());
-        std::memmove(Bytes(), built, length);
+    if (length > MaxStringLength) Raise(ErrorNumber::StringTooLong, PgmCtr::IncludeLineTooLong);
+    if (State.Failed) Raise(ErrorNumber::DiskFull, PgmCtr::WriteInclude);
+    State.Buffered = static_cast<size_t>(Converter::CopyInto(Buffer + State.Buffered + length, CRLF) - Buffer);
+    LineEnds[State.Lines++] = static_cast<uint32_t>(State.Buffered);
+    if (State.Buffered >= ToChunkEnd()) {
+        WriteOutOrRaise(ToChunkEnd());
+    } else if (State.Lines == MaxChunkLines) {
+        WriteOutOrRaise(State.Buffered);
     }
-    std::memcpy(Bytes() + Buffered + length, CRLF.data(), CRLF.size());
-    Buffered += length + CRLF.size();
-    Buffers[Current].LineEnds[BufferedLines++] = static_cast<uint32_t>(Buffered);
-    if (Buffered >= ChunkEnd) RaiseOnFailure(WriteOut(ChunkEnd));
 }
 
-int SettleWriting() { return FinishWriting(); }
-
-void Complete() {
-    RaiseOnFailure(Flush());
-    if (const int error = CutOldBytes()) Raise(error, ConverterStep::CutOldIncludeBytes);
-}
+void Complete() { WriteOutOrRaise(State.Buffered); }
 
 void Close() {
     if (!IsOpen()) return;
-    if (Flush() == 0) CutOldBytes();
-    HostFiles::Close(Handle);
-    Handle = HostFiles::NoHandle;
-    Forget();
+    // The waiting lines end at a line end: after them the file is whole.
+    if (State.Buffered > 0) WriteOut(State.Buffered);
+    HostFiles::StopLines();
+    HostFiles::Close(State.Handle);
+    State = WriterState{};
 }
 
 }  // namespace IncludeWriter

@@ -1,9 +1,9 @@
+#include "converter/source_reader.h"
+
 #include <cstring>
 
-#include "converter/converter.h"
-#include "converter/path_rule.h"
-#include "converter/source_identity.h"
-#include "platform/files.h"
+#include "converter/include_writer.h"
+#include "converter/texts.h"
 
 namespace SourceReader {
 namespace {
@@ -12,161 +12,133 @@ constexpr char CarriageReturn = 13;
 constexpr char LineFeed = 10;
 constexpr char EndOfFileMark = 26;
 
-// The buffers take turns, in a ring: lines are read out of the current
-// one while the next blocks are read into the others, beside the reader.
-// Each has room in front of its block for the rest of a line begun in the
-// buffer before it, which is never longer than the longest allowed line.
-// A block is only waited for when the unread bytes are such a rest.
-constexpr int BufferCount = 4;
-static_assert(BufferCount - 1 <= static_cast<int>(HostFiles::MaxTransfersUnderWay));
-constexpr size_t RestRoom = MaxStringLength + 1;
-char Buffers[BufferCount][RestRoom + BlockSize + LineSlack];
-int Current = 0;
-// The unread bytes are Data()[Start, End).
-size_t Start = 0;
-size_t End = 0;
-// The first mark 26 among the unread bytes, or End when they hold none:
-// found once a block, so that a line is searched for CR alone.
-size_t MarkAt = 0;
-bool FileEndReached = false;
-// The blocks after the current one are being read into the other buffers.
-bool ReadingAhead = false;
-// A CR ended the last line: an LF right after it belongs to that line end.
-bool LineFeedMayFollow = false;
-int Handle = HostFiles::NoHandle;
-HostFiles::FileIdentity OpenIdentity{};
+// A line begun in one block goes on in the next: its first part moves to
+// the room in front of the block, which is never shorter than the longest
+// allowed line.
+constexpr size_t RestRoom = (MaxStringLength + 1 + 4095) / 4096 * 4096;
 
-char* Data() { return Buffers[Current]; }
+// Invariants:
+// - the unread bytes are Buffer[Start, End);
+// - MarkAt is the first mark 26 among them, or End when they hold none;
+// - LineFeedMayFollow: the last line ended at a CR that was the last byte
+//   read, so an LF at Start still belongs to that line end.
+struct ReaderState {
+    int Handle = HostFiles::NoHandle;
+    HostFiles::FileIdentity Identity{};
+    size_t Start = 0;
+    size_t End = 0;
+    size_t MarkAt = 0;
+    bool FileEndReached = false;
+    bool LineFeedMayFollow = false;
+};
+ReaderState State;
+// Where the blocks are read to; State says what of it is live.
+alignas(4096) char Buffer[RestRoom + BlockSize];
 
-void Raise(int number, int16_t location) { RaiseRunError(static_cast<int16_t>(number), location); }
+[[noreturn]] void Raise(int number, int16_t location) { RaiseRunError(static_cast<int16_t>(number), location); }
 
-int After(int buffer) { return (buffer + 1) % BufferCount; }
-
-void ReadAheadInto(int buffer) { HostFiles::BeginRead(Handle, Buffers[buffer] + RestRoom, BlockSize); }
-
-void ReadBlock() {
-    if (!ReadingAhead) {
-        for (int buffer = After(Current); buffer != Current; buffer = After(buffer)) ReadAheadInto(buffer);
-        ReadingAhead = true;
-    }
-    const int next = After(Current);
-    const size_t rest = End - Start;
-    char* const into = Buffers[next];
-    std::memcpy(into + RestRoom - rest, Data() + Start, rest);
+void ReadNextBlock() {
+    const size_t rest = State.End - State.Start;
+    std::memmove(Buffer + RestRoom - rest, Buffer + State.Start, rest);
     size_t got = 0;
-    if (const int error = HostFiles::EndTransfer(Handle, got)) Raise(error, ConverterStep::ReadSource);
-    // The buffer left behind takes the block after those under way.
-    if (got != 0) ReadAheadInto(Current);
-    Current = next;
-    Start = RestRoom - rest;
-    End = RestRoom + got;
-    if (got == 0) FileEndReached = true;
-    const void* mark = std::memchr(Data() + Start, EndOfFileMark, End - Start);
-    MarkAt = mark ? static_cast<size_t>(static_cast<const char*>(mark) - Data()) : End;
+    if (const int error = HostFiles::ReadBlock(State.Handle, {Buffer + RestRoom, BlockSize}, got)) {
+        Raise(error, PgmCtr::ReadSource);
+    }
+    State.Start = RestRoom - rest;
+    State.End = RestRoom + got;
+    State.FileEndReached = got < BlockSize;
+    const void* mark = std::memchr(Buffer + RestRoom, EndOfFileMark, got);
+    State.MarkAt = mark ? static_cast<size_t>(static_cast<const char*>(mark) - Buffer) : State.End;
 }
 
 // False when the file has no byte left.
 bool HaveByte() {
-    if (Start == End && !FileEndReached) ReadBlock();
-    return Start < End;
+    if (State.Start == State.End && !State.FileEndReached) ReadNextBlock();
+    return State.Start < State.End;
 }
 
 // No line reaches past a mark, so `from` never lies beyond MarkAt.
 size_t FindLineStop(size_t from) {
-    const void* cr = std::memchr(Data() + from, CarriageReturn, MarkAt - from);
-    return cr ? static_cast<size_t>(static_cast<const char*>(cr) - Data()) : MarkAt;
+    const void* cr = std::memchr(Buffer + from, CarriageReturn, State.MarkAt - from);
+    return cr ? static_cast<size_t>(static_cast<const char*>(cr) - Buffer) : State.MarkAt;
 }
 
-// The line end at `stop` consumed. An LF right after a CR goes with it
-// when it is already read; when the CR was the last byte read, the next
-// AtEnd looks for it. The mark is never consumed.
+// The line end at `stop` consumed. The mark is never consumed.
 void ConsumeLineEnd(size_t stop) {
-    if (Data()[stop] != CarriageReturn) {
-        Start = stop;
+    if (Buffer[stop] != CarriageReturn) {
+        State.Start = stop;
         return;
     }
-    Start = stop + 1;
-    if (Start == End) {
-        LineFeedMayFollow = true;
-    } else if (Data()[Start] == LineFeed) {
-        ++Start;
+    State.Start = stop + 1;
+    if (State.Start == State.End) {
+        State.LineFeedMayFollow = true;
+    } else if (Buffer[State.Start] == LineFeed) {
+        ++State.Start;
     }
 }
 
 }  // namespace
 
 void Open(std::string_view path) {
-    Converter::RefuseUnopenablePath(path, ConverterStep::OpenSource);
+    Converter::RefuseUnopenablePath(path, PgmCtr::OpenSource);
     Close();
     int handle = HostFiles::NoHandle;
-    if (const int error = HostFiles::OpenForReading(path, handle)) Raise(error, ConverterStep::OpenSource);
-    Handle = handle;
-    if (const int error = HostFiles::Identity(Handle, OpenIdentity)) Raise(error, ConverterStep::OpenSource);
-    Current = 0;
-    Start = End = MarkAt = 0;
-    FileEndReached = false;
-    ReadingAhead = false;
-    LineFeedMayFollow = false;
+    if (const int error = HostFiles::OpenForReading(path, handle)) Raise(error, PgmCtr::OpenSource);
+    State = ReaderState{.Handle = handle};
+    if (const int error = HostFiles::Identity(handle, State.Identity)) Raise(error, PgmCtr::OpenSource);
+    // Read from the include file, the run would feed its own output back in.
+    if (IncludeWriter::IsOpenAs(State.Identity)) Raise(ErrorNumber::PermissionDenied, PgmCtr::SourceIsInclude);
 }
 
-bool IsOpen() { return Handle != HostFiles::NoHandle; }
+bool IsOpen() { return State.Handle != HostFiles::NoHandle; }
 
-bool IsOpenAs(const HostFiles::FileIdentity& identity) { return IsOpen() && OpenIdentity == identity; }
+bool IsOpenAs(const HostFiles::FileIdentity& identity) { return IsOpen() && State.Identity == identity; }
 
 int64_t Length() {
     int64_t length = 0;
-    if (const int error = HostFiles::Length(Handle, length)) Raise(error, ConverterStep::MeasureSource);
+    if (const int error = HostFiles::Length(State.Handle, length)) Raise(error, PgmCtr::MeasureSource);
     return length;
 }
 
 bool AtEnd() {
     // Most lines start here: a byte is read, and it is not the mark.
-    if (Start < MarkAt) return false;
+    if (State.Start < State.MarkAt) return false;
     if (!HaveByte()) return true;
-    if (LineFeedMayFollow) {
-        LineFeedMayFollow = false;
-        if (Data()[Start] == LineFeed) {
-            ++Start;
+    if (State.LineFeedMayFollow) {
+        State.LineFeedMayFollow = false;
+        if (Buffer[State.Start] == LineFeed) {
+            ++State.Start;
             if (!HaveByte()) return true;
         }
     }
-    return Data()[Start] == EndOfFileMark;
+    return Buffer[State.Start] == EndOfFileMark;
 }
 
 std::string_view ReadLine() {
-    if (AtEnd()) Raise(62, ConverterStep::ReadPastSourceEnd);
-    size_t scanned = Start;
+    if (AtEnd()) Raise(ErrorNumber::InputPastEnd, PgmCtr::ReadPastSourceEnd);
+    size_t scanned = State.Start;
     for (;;) {
         const size_t stop = FindLineStop(scanned);
-        const size_t length = stop - Start;
-        if (length > MaxStringLength) Raise(15, ConverterStep::SourceLineTooLong);
-        const std::string_view line(Data() + Start, length);
-        if (stop < End) {
+        const size_t length = stop - State.Start;
+        if (length > MaxStringLength) Raise(ErrorNumber::StringTooLong, PgmCtr::SourceLineTooLong);
+        const std::string_view line(Buffer + State.Start, length);
+        if (stop < State.End) {
             ConsumeLineEnd(stop);
             return line;
         }
-        if (FileEndReached) {
-            Start = End;
+        if (State.FileEndReached) {
+            State.Start = State.End;
             return line;
         }
-        ReadBlock();
-        scanned = Start + length;
+        ReadNextBlock();
+        scanned = State.Start + length;
     }
 }
 
-std::string_view UnreadBytes() {
-    // Empty too while an LF may follow the last line's CR: that CR was the
-    // last byte read.
-    return std::string_view(Data() + Start, MarkAt > Start ? MarkAt - Start : 0);
-}
-
-void TakeLine(size_t length) { ConsumeLineEnd(Start + length); }
-
 void Close() {
     if (!IsOpen()) return;
-    HostFiles::Close(Handle);
-    Handle = HostFiles::NoHandle;
-    ReadingAhead = false;
+    HostFiles::Close(State.Handle);
+    State = ReaderState{};
 }
 
 }  // namespace SourceReader

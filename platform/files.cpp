@@ -2,37 +2,32 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/fault_point.h"
+#include "platform/host_io.h"
+#include "platform/run_errors.h"
+#include "platform/utf8.h"
 
 namespace HostFiles {
 namespace {
 
-constexpr int FileNotFound = 53;
-constexpr int DeviceRefused = 54;
-constexpr int DeviceIoError = 57;
-constexpr int DiskFull = 61;
-constexpr int BadFileName = 64;
-constexpr int TooManyFiles = 67;
-constexpr int Locked = 70;
-constexpr int AccessDenied = 75;
-constexpr int PathNotFound = 76;
+using namespace ErrorNumber;
 
 // The host's form of a path: '\' separates components as '/' does, and the
 // CP437 text becomes UTF-8. A NUL byte cannot reach the host at all.
 bool ToHostPath(std::string_view path, std::string& host) {
     if (path.find('\0') != std::string_view::npos) return false;
     std::string slashes(path);
-    for (char& c : slashes) {
-        if (c == '\\') c = '/';
-    }
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
     host = Cp437::ToUtf8(slashes);
     return true;
 }
@@ -49,6 +44,7 @@ bool IsDirectory(const std::string& host) {
     return stat(host.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// The host's refusals as the DOS error numbers they stand for.
 int ErrorNumberFor(int error) {
     switch (error) {
     case ENOENT: return FileNotFound;
@@ -59,7 +55,7 @@ int ErrorNumberFor(int error) {
     case EROFS: return AccessDenied;
     case EMFILE:
     case ENFILE: return TooManyFiles;
-    case EWOULDBLOCK: return Locked;
+    case EWOULDBLOCK: return PermissionDenied;
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return DiskFull;
@@ -74,12 +70,13 @@ int ErrorNumberFor(int error, const std::string& host) {
     return ErrorNumberFor(error);
 }
 
-// What the include file may be: a regular file. Writing into a device,
-// FIFO or socket would wait, act on hardware or destroy a disk's data.
-int RefusalForUpdate(const struct stat& status) {
+// What a file to read or update may be: a regular file. Reading or writing
+// a device, FIFO or socket would wait, act on hardware or destroy a disk's
+// data.
+int RefusalOf(const struct stat& status) {
     if (S_ISREG(status.st_mode)) return 0;
     if (S_ISDIR(status.st_mode)) return AccessDenied;
-    return DeviceRefused;
+    return BadFileMode;
 }
 
 void ClearNonBlocking(int fd) {
@@ -95,40 +92,24 @@ int OpenRetrying(const std::string& host, int flags, mode_t mode = 0) {
     return fd;
 }
 
-// Closes a handle that is being refused and passes the refusal on.
-int Refuse(int fd, int number) {
-    close(fd);
-    return number;
+// Opened non-blocking and without taking a terminal, so that whatever the
+// name leads to by now cannot hold the program; then looked at through the
+// handle, which is what will be read or written.
+int OpenChecked(const std::string& host, int flags, int& handle) {
+    const int fd = OpenRetrying(host, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return ErrorNumberFor(errno, host);
+    struct stat status;
+    int refusal = fstat(fd, &status) != 0 ? ErrorNumberFor(errno) : RefusalOf(status);
+    if (refusal != 0) {
+        close(fd);
+        return refusal;
+    }
+    ClearNonBlocking(fd);
+    handle = fd;
+    return 0;
 }
 
 // --- The DOS match ---------------------------------------------------------
-
-// Names are compared as characters: UTF-8 decoded, a byte that is not valid
-// UTF-8 kept as a unit of its own that equals no character.
-std::u32string Characters(std::string_view utf8) {
-    constexpr char32_t InvalidByte = 0x110000;
-    std::u32string out;
-    size_t i = 0;
-    while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-        char32_t c = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
-        bool valid = length != 0 && i + length <= utf8.size();
-        for (size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (valid) {
-            out.push_back(c);
-            i += length;
-        } else {
-            out.push_back(InvalidByte + lead);
-            ++i;
-        }
-    }
-    return out;
-}
 
 // Letter case folded for the letters that have two cases in CP437's
 // Latin range.
@@ -161,7 +142,7 @@ Halves SplitAtLastDot(std::u32string_view text) {
 }
 
 bool NameMatches(std::string_view name, const std::u32string& pattern) {
-    const std::u32string characters = Characters(name);
+    const std::u32string characters = Utf8::Characters(name);
     const Halves n = SplitAtLastDot(characters);
     const Halves p = SplitAtLastDot(pattern);
     return HalfMatches(n.Base, p.Base) && HalfMatches(n.Extension, p.Extension);
@@ -175,7 +156,7 @@ bool IsRegularFile(const std::string& host) {
 bool AnyOrdinaryFileMatches(const std::string& directory, std::string_view pattern) {
     DIR* listing = opendir(directory.c_str());
     if (listing == nullptr) return false;
-    const std::u32string patternCharacters = Characters(pattern);
+    const std::u32string patternCharacters = Utf8::Characters(pattern);
     bool found = false;
     while (!found) {
         const dirent* entry = readdir(listing);
@@ -188,12 +169,7 @@ bool AnyOrdinaryFileMatches(const std::string& directory, std::string_view patte
     return found;
 }
 
-}  // namespace
-
-bool OrdinaryFileExists(std::string_view path) {
-    std::string host;
-    if (path.empty() || !ToHostPath(path, host)) return false;
-    if (host.back() == '/' || host.back() == ':') host += "*.*";
+bool OrdinaryFileFound(const std::string& host) {
     const size_t slash = host.rfind('/');
     const std::string_view last = std::string_view(host).substr(slash == std::string::npos ? 0 : slash + 1);
     if (last.empty() || last.front() == '.') return false;
@@ -201,20 +177,94 @@ bool OrdinaryFileExists(std::string_view path) {
     return AnyOrdinaryFileMatches(DirectoryPart(host), last);
 }
 
+// --- Transfers ---------------------------------------------------------------
+
+int FullWriteAt(int handle, int64_t at, const char* data, size_t size, size_t& written) {
+    const int error = HostIo::FullWriteAt(handle, static_cast<off_t>(at), data, size, written);
+    return error == 0 ? 0 : ErrorNumberFor(error);
+}
+
+int TruncateTo(int handle, int64_t length) {
+    int result;
+    do {
+        result = ftruncate(handle, static_cast<off_t>(length));
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? 0 : ErrorNumberFor(errno);
+}
+
+// Every signal waits while it is held, so that no handler and no default
+// action can end the program in the middle of what it covers.
+struct SignalsHeld {
+    sigset_t Before;
+    SignalsHeld() {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &Before);
+    }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &Before, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+};
+
+// --- The chunk writer --------------------------------------------------------
+
+constexpr size_t MostReplaced = 512;
+
+// Invariants, with OldEnd = OutputStart + ReplacedSize (where the file
+// ended before):
+// - the file holds its old bytes up to OutputStart, then the new bytes
+//   written so far up to At; beyond At, what is left of the replaced bytes
+//   while OldEnd > At and they are not cut off yet (ReplacedCut);
+// - WholeEnd is the end of the last whole new line, OutputStart when none.
+// It changes only while every signal is held, so the handler that reads it
+// never sees it half changed.
+struct LineWriterState {
+    int Handle = NoHandle;
+    int64_t OutputStart = 0;
+    int64_t At = 0;
+    int64_t WholeEnd = 0;
+    size_t ReplacedSize = 0;
+    bool ReplacedCut = false;
+};
+LineWriterState Lines;
+char Replaced[MostReplaced];
+
+int64_t OldEnd() { return Lines.OutputStart + static_cast<int64_t>(Lines.ReplacedSize); }
+
+// Only async-signal-safe calls: pwrite and ftruncate.
+void CutBack() {
+    if (Lines.Handle == NoHandle) return;
+    if (Lines.WholeEnd > Lines.OutputStart) {
+        if (Lines.At > Lines.WholeEnd || !Lines.ReplacedCut) TruncateTo(Lines.Handle, Lines.WholeEnd);
+        Lines.At = Lines.WholeEnd;
+        return;
+    }
+    // No whole new line: the bytes they went over are put back (their room
+    // is still the file's, so this takes no new space), and the old end.
+    const size_t over = static_cast<size_t>(std::min(Lines.At, OldEnd()) - Lines.OutputStart);
+    size_t back = 0;
+    if (over > 0) FullWriteAt(Lines.Handle, Lines.OutputStart, Replaced, over, back);
+    if (Lines.At > OldEnd()) TruncateTo(Lines.Handle, OldEnd());
+    Lines.At = Lines.OutputStart;
+}
+
+}  // namespace
+
+bool OrdinaryFileExists(std::string_view path) {
+    std::string host;
+    if (path.empty() || !ToHostPath(path, host)) return false;
+    if (host.back() == '/' || host.back() == ':') host += "*.*";
+    const bool found = OrdinaryFileFound(host);
+    if (found) FaultPoint(FaultMoment::SourceFound, host);
+    return found;
+}
+
 int OpenForReading(std::string_view path, int& handle) {
     handle = NoHandle;
     std::string host;
     if (!ToHostPath(path, host)) return BadFileName;
-    // Non-blocking for the open alone, so that a FIFO put in the file's
-    // place cannot hold the program before it looks at what it opened.
-    const int fd = OpenRetrying(host, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return ErrorNumberFor(errno, host);
-    struct stat status;
-    if (fstat(fd, &status) != 0) return Refuse(fd, ErrorNumberFor(errno));
-    if (S_ISDIR(status.st_mode)) return Refuse(fd, AccessDenied);
-    ClearNonBlocking(fd);
-    handle = fd;
-    return 0;
+    FaultPoint(FaultMoment::OpeningForReading, host);
+    return OpenChecked(host, O_RDONLY, handle);
 }
 
 int OpenForUpdate(std::string_view path, int& handle) {
@@ -223,22 +273,15 @@ int OpenForUpdate(std::string_view path, int& handle) {
     if (!ToHostPath(path, host)) return BadFileName;
     // A file size limit must end in error 61 with the lines before it kept,
     // not kill the program mid-write.
-    std::signal(SIGXFSZ, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
+    // A look before the open: O_CREAT on a FIFO or device would open it.
     struct stat status;
     if (stat(host.c_str(), &status) == 0) {
-        if (const int refusal = RefusalForUpdate(status)) return refusal;
+        if (const int refusal = RefusalOf(status)) return refusal;
     } else if (errno != ENOENT) {
         return ErrorNumberFor(errno, host);
     }
-    // The name may have changed hands since the look: non-blocking and
-    // without taking a terminal, then looked at again through the handle.
-    const int fd = OpenRetrying(host, O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) return ErrorNumberFor(errno, host);
-    if (fstat(fd, &status) != 0) return Refuse(fd, ErrorNumberFor(errno));
-    if (const int refusal = RefusalForUpdate(status)) return Refuse(fd, refusal);
-    ClearNonBlocking(fd);
-    handle = fd;
-    return 0;
+    return OpenChecked(host, O_RDWR | O_CREAT, handle);
 }
 
 int LockExclusive(int handle) {
@@ -246,7 +289,9 @@ int LockExclusive(int handle) {
     do {
         result = flock(handle, LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
-    return result == 0 ? 0 : ErrorNumberFor(errno);
+    if (result != 0) return ErrorNumberFor(errno);
+    FaultPoint(FaultMoment::IncludeLocked, "");
+    return 0;
 }
 
 int Identity(int handle, FileIdentity& identity) {
@@ -256,6 +301,14 @@ int Identity(int handle, FileIdentity& identity) {
     return 0;
 }
 
+bool IsStandardOutputOrError(const FileIdentity& identity) {
+    for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+        FileIdentity written{};
+        if (Identity(stream, written) == 0 && written == identity) return true;
+    }
+    return false;
+}
+
 int Length(int handle, int64_t& length) {
     struct stat status;
     if (fstat(handle, &status) != 0) return ErrorNumberFor(errno);
@@ -263,45 +316,56 @@ int Length(int handle, int64_t& length) {
     return 0;
 }
 
-int Seek(int handle, int64_t position) {
-    return lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0 ? ErrorNumberFor(errno) : 0;
-}
-
-int Read(int handle, char* buffer, size_t capacity, size_t& got) {
+int ReadBlock(int handle, std::span<char> block, size_t& got) {
     got = 0;
-    ssize_t n;
-    do {
-        n = read(handle, buffer, capacity);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) return ErrorNumberFor(errno);
-    got = static_cast<size_t>(n);
-    return 0;
-}
-
-int Write(int handle, const char* data, size_t size, size_t& written) {
-    written = 0;
-    while (written < size) {
-        const ssize_t n = write(handle, data + written, size - written);
-        if (n < 0 && errno == EINTR) continue;
+    while (got < block.size()) {
+        const ssize_t n = HostIo::SafeRead(handle, block.data() + got, block.size() - got);
         if (n < 0) return ErrorNumberFor(errno);
-        if (n == 0) return DiskFull;
-        written += static_cast<size_t>(n);
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
     }
     return 0;
 }
 
-int Truncate(int handle, int64_t length) {
-    int result;
-    do {
-        result = ftruncate(handle, static_cast<off_t>(length));
-    } while (result != 0 && errno == EINTR);
-    return result == 0 ? 0 : ErrorNumberFor(errno);
+int ReadAt(int handle, int64_t at, std::span<char> bytes, size_t& got) {
+    const ssize_t n = HostIo::SafeReadAt(handle, static_cast<off_t>(at), bytes.data(), bytes.size());
+    got = n < 0 ? 0 : static_cast<size_t>(n);
+    return n < 0 ? ErrorNumberFor(errno) : 0;
 }
 
+void StartLines(int handle, int64_t at, std::string_view replaced) {
+    const SignalsHeld held;
+    const size_t kept = std::min(replaced.size(), MostReplaced);
+    std::copy_n(replaced.data(), kept, Replaced);
+    Lines = LineWriterState{handle, at, at, at, kept, kept == 0};
+}
+
+ChunkOutcome WriteLines(std::string_view bytes, std::span<const uint32_t> lineEnds) {
+    const SignalsHeld held;
+    ChunkOutcome outcome;
+    size_t written = 0;
+    outcome.Error = FullWriteAt(Lines.Handle, Lines.At, bytes.data(), bytes.size(), written);
+    const auto wholeWritten = std::upper_bound(lineEnds.begin(), lineEnds.end(), written);
+    if (wholeWritten != lineEnds.begin()) Lines.WholeEnd = Lines.At + *(wholeWritten - 1);
+    Lines.At += static_cast<int64_t>(written);
+    if (outcome.Error == 0 && !Lines.ReplacedCut && Lines.At > Lines.OutputStart && Lines.WholeEnd == Lines.At) {
+        // Old bytes after the new lines would read as live source after them.
+        if (OldEnd() > Lines.At) outcome.Error = TruncateTo(Lines.Handle, Lines.At);
+        outcome.Cutting = outcome.Error != 0;
+        Lines.ReplacedCut = outcome.Error == 0;
+    }
+    if (outcome.Error != 0) CutBack();
+    return outcome;
+}
+
+void StopLines() {
+    const SignalsHeld held;
+    Lines = LineWriterState{};
+}
+
+void CutToWholeLines() { CutBack(); }
+
 int Close(int handle) {
-    // Transfers still under way end first: their buffers and the handle
-    // must outlive them.
-    AbandonTransfers(handle);
     // After EINTR the handle is gone all the same on this host.
     if (close(handle) != 0 && errno != EINTR) return ErrorNumberFor(errno);
     return 0;

@@ -2,14 +2,14 @@
 //
 // Paths come in as CP437 text, with '\' or '/' between components; they
 // become UTF-8 host paths only here. Every operation that can fail returns
-// the error number of the failure (53 file not found, 54 device, 57 I/O,
-// 61 disk full, 64 bad file name, 67 too many files, 70 locked, 75 access
-// denied, 76 path not found), or 0 when it succeeded. Handles are plain
-// integers; NoHandle stands for "no file".
+// the error number of the failure (ErrorNumber in run_errors.h), or 0 when
+// it succeeded. Handles are plain integers; NoHandle stands for "no file".
+// Everything here is synchronous: an operation is over when it returns.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace HostFiles {
@@ -32,8 +32,9 @@ struct FileIdentity {
 // Anything that fails means "no".
 bool OrdinaryFileExists(std::string_view path);
 
-// Opens an existing file for reading, at its first byte. A directory is
-// refused (75).
+// Opens a regular file for reading, at its first byte. Anything else is
+// refused once it is open, before a byte is read: a directory with 75, a
+// device, FIFO or socket with 54. The open itself never waits on a FIFO.
 int OpenForReading(std::string_view path, int& handle);
 
 // Opens a file for reading and writing, creating it when missing. Anything
@@ -46,34 +47,47 @@ int OpenForUpdate(std::string_view path, int& handle);
 int LockExclusive(int handle);
 
 int Identity(int handle, FileIdentity& identity);
+// True when the program's standard output or standard error is written to
+// the file behind `identity`.
+bool IsStandardOutputOrError(const FileIdentity& identity);
 int Length(int handle, int64_t& length);
-int Seek(int handle, int64_t position);
-// Reads up to `capacity` bytes; `got` is 0 only at the end of the file.
-int Read(int handle, char* buffer, size_t capacity, size_t& got);
-// Writes all `size` bytes; `written` says how many the file took, also
-// when it took fewer (61).
-int Write(int handle, const char* data, size_t size, size_t& written);
-int Truncate(int handle, int64_t length);
-// Ends the transfers still under way (see AbandonTransfers), then the handle.
-int Close(int handle);
 
-// Reads and Writes that go on beside the caller, on threads of the host
-// layer, while the caller gets on with other work. Begin hands one over
-// and returns at once; the transfers of a handle are carried out one after
-// another, in the order they were begun. EndTransfer waits for the oldest
-// one still to be ended, or carries it out itself when no helper is at it
-// yet, and gives what Read or Write would have: the error number, and in
-// `done` the bytes got or written (0 when the handle has none under way).
-// A buffer belongs to its transfer until EndTransfer. A handle has at most
-// MaxTransfersUnderWay under way, and at most two handles have any at a
-// time. When no thread can be had, Begin does the transfer itself before it
-// returns.
-inline constexpr unsigned MaxTransfersUnderWay = 4;
-void BeginRead(int handle, char* buffer, size_t capacity);
-void BeginWrite(int handle, const char* data, size_t size);
-int EndTransfer(int handle, size_t& done);
-// Waits for every transfer under way for the handle; their results are
-// dropped.
-void AbandonTransfers(int handle);
+// The block reader: the next bytes of the file, read from its start on.
+// Fills `block` unless the file ends first; `got` is less than the block's
+// size only at the end of the file.
+int ReadBlock(int handle, std::span<char> block, size_t& got);
+// Up to `bytes.size()` bytes from `at`, without moving through the file.
+int ReadAt(int handle, int64_t at, std::span<char> bytes, size_t& got);
+
+// The chunk writer, for the one file of a run whose new lines must end at
+// a whole line on every way out the program takes part in: the include
+// file. StartLines says where the new lines begin: at `at`, where
+// `replaced` stands (the bytes from there to the file's end, at most a few
+// hundred: an end-of-file mark and what follows it), or at the end. Each
+// WriteLines then appends its bytes; they may end inside a line (chunks
+// that end at round offsets are much cheaper for the page cache), and
+// `lineEnds` says where the lines that end in them end, in order.
+//
+// Whatever happens, the file ends at a whole line of the new ones (or
+// exactly as it was when none is stored yet) whenever the program ends:
+// - no signal ends it while a chunk is being written or cut;
+// - a chunk the disk takes only in part is cut back to its whole lines;
+// - an ending signal between chunks cuts the file back the same way
+//   (CutToWholeLines, from the handler);
+// - once a chunk ends at a line end, `replaced` no longer stands after it.
+struct ChunkOutcome {
+    int Error = 0;         // 0, or why the file did not take the whole chunk
+    bool Cutting = false;  // the failure was in cutting off what was replaced
+};
+void StartLines(int handle, int64_t at, std::string_view replaced);
+ChunkOutcome WriteLines(std::string_view bytes, std::span<const uint32_t> lineEnds);
+// The last chunk has ended at a line end; the file is left alone from now on.
+void StopLines();
+// Cuts the file back to its last whole new line, or puts back what the new
+// lines replaced when none is whole; only async-signal-safe calls, for an
+// ending signal's handler. Does nothing when no file is being written.
+void CutToWholeLines();
+
+int Close(int handle);
 
 }  // namespace HostFiles

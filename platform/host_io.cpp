@@ -41,4 +41,35 @@ int FullWrite(int fd, const void* data, size_t size, size_t& written) {
     return 0;
 }
 
+ssize_t SafeReadAt(int fd, off_t at, void* buffer, size_t size) {
+    char* const bytes = static_cast<char*>(buffer);
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = pread(fd, bytes + got, size - got, at + static_cast<off_t>(got));
+        if (n == 0) break;
+        if (n > 0) {
+            got += static_cast<size_t>(n);
+        } else if (errno != EINTR) {
+            return -1;
+        }
+    }
+    return static_cast<ssize_t>(got);
+}
+
+int FullWriteAt(int fd, off_t at, const void* data, size_t size, size_t& written) {
+    const char* const bytes = static_cast<const char*>(data);
+    written = 0;
+    while (written < size) {
+        const ssize_t n = pwrite(fd, bytes + written, size - written, at + static_cast<off_t>(written));
+        if (n > 0) {
+            written += static_cast<size_t>(n);
+        } else if (n == 0) {
+            return ENOSPC;
+        } else if (errno != EINTR) {
+            return errno;
+        }
+    }
+    return 0;
+}
+
 }  // namespace HostIo

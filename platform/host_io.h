@@ -1,6 +1,6 @@
 // Reads and writes on the host's file descriptors that see a signal or a
-// non-blocking descriptor through. Only read, write and poll are called and
-// nothing is allocated, so both may run in a signal handler.
+// non-blocking descriptor through. Only read, write, pread, pwrite and poll
+// are called and nothing is allocated, so all may run in a signal handler.
 #pragma once
 
 #include <sys/types.h>
@@ -21,5 +21,12 @@ ssize_t SafeRead(int fd, void* buffer, size_t size);
 // a failure too, ENOSPC. `written` tells how many bytes got through either
 // way.
 int FullWrite(int fd, const void* data, size_t size, size_t& written);
+
+// The same two at a position of a file, for files read and written in
+// place: SafeReadAt reads until `size` bytes are in or the file ends
+// (returns the bytes read, or -1 with errno set), FullWriteAt writes all
+// `size` bytes from `at` on.
+ssize_t SafeReadAt(int fd, off_t at, void* buffer, size_t size);
+int FullWriteAt(int fd, off_t at, const void* data, size_t size, size_t& written);
 
 }  // namespace HostIo

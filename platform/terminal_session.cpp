@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "platform/files.h"
 #include "platform/host_io.h"
 
 namespace TerminalSession {
@@ -96,6 +97,7 @@ void DisplayInUse() { DisplayDrawing = 1; }
 void DisplayFinished() { DisplayDrawing = 0; }
 
 void EndAbruptly() {
+    HostFiles::CutToWholeLines();
     RestoreTerminal();
     ResetDisplay();
 }

@@ -4,7 +4,8 @@
 // Standard input goes into raw mode once, with one switch, and the settings
 // it had come back at exit. The display marks the time it has our colours
 // or a hidden cursor on the terminal. The ending signals (SIGTERM, SIGHUP,
-// SIGINT, SIGQUIT and SIGABRT, which a failing check raises) give both back
+// SIGINT, SIGQUIT and SIGABRT, which a failing check raises) give both back,
+// leave the include file at a whole line,
 // and then end the program the way they would have, so that its exit status
 // still tells what ended it; one ignored by whoever started the program
 // (nohup, a background job) stays ignored. SIGXFSZ is ignored, so that a
@@ -31,8 +32,9 @@ void RestoreTerminal();
 void DisplayInUse();
 void DisplayFinished();
 
-// The program ends other than through the display's end: the terminal's
-// settings are given back and, while the display is in use, its colours
+// The program ends other than through the display's end: the include file
+// being written is cut back to its whole lines (HostFiles::CutToWholeLines),
+// the terminal's settings are given back and, while the display is in use, its colours
 // are reset, the cursor is shown and a fresh line is begun, so that the
 // shell's prompt comes back readable. What the ending signals and the exit
 // do; only async-signal-safe calls, and nothing else is done here.

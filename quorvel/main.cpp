@@ -1,15 +1,17 @@
 // Quorvel: an ANSI/ASCII file becomes BASIC statements that rebuild its
 // text in one string variable.
 #include "ansi/console.h"
-#include "ansi/run_error.h"
 #include "converter/converter.h"
 #include "quorvel/string_generator.h"
 
 int main() {
     Console::Start();
+    int status = 0;
     try {
-        StringGenerator::Run();
+        status = StringGenerator::Run();
     } catch (const RunError& error) {
-        ReportFatalErrorAndEnd(error);
+        status = ConverterSession::ReportFatalError(error);
     }
+    Console::Finish();
+    return status;
 }

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "ansi/console.h"
-#include "converter/banner.h"
 #include "converter/converter.h"
 
 namespace StringGenerator {
@@ -29,39 +28,34 @@ void WarnWhenTooLarge() {
     }
 }
 
-// Built straight in the include file's buffer: the next line is quoted
-// into its place between the fixed texts, and nothing of it stays when it
-// fails.
-void WriteLineStatement() {
-    constexpr size_t room = LineStatementStart.size() + MaxStringLength + LineSlack + LineStatementEnd.size();
+// Built straight in the include file's buffer: the line is quoted into its
+// place between the fixed texts, and nothing of it stays when it fails.
+void WriteLineStatement(std::string_view line) {
+    constexpr size_t room = LineStatementStart.size() + MaxStringLength + LineStatementEnd.size();
     char* const start = IncludeWriter::BeginLine(room);
     char* end = Converter::CopyInto(start, LineStatementStart);
-    end = ConverterSession::QuoteNextLineInto(end);
+    end = QuoteRule::QuoteLineInto(end, line);
     end = Converter::CopyInto(end, LineStatementEnd);
     const size_t length = static_cast<size_t>(end - start);
-    if (length > MaxStringLength) RaiseRunError(15, StepStatementTooLong);
+    if (length > MaxStringLength) RaiseRunError(ErrorNumber::StringTooLong, PgmCtr::StringStatementTooLong);
     IncludeWriter::EndLine(length);
-}
-
-void ConvertLines() {
-    while (!SourceReader::AtEnd()) WriteLineStatement();
 }
 
 }  // namespace
 
-void Run() {
+int Run() {
     ConverterSession::BeginRun();
     ShowBanner(QuorvelBannerLine);
     ConverterSession::AskAnswers(ThirdPrompt);
-    ConverterSession::CheckSource();
+    if (!ConverterSession::CheckSource()) return ConverterSession::SourceMissingStatus;
     ConverterSession::ApplyNameRule();
     WarnWhenTooLarge();
     SourceReader::Open(ConverterSession::SourcePath());
     IncludeWriter::Open(ConverterSession::IncludePath());
     IncludeWriter::WriteLine(FirstStatement);
-    ConvertLines();
+    while (!SourceReader::AtEnd()) WriteLineStatement(SourceReader::ReadLine());
     IncludeWriter::WriteLine(ConverterSession::TargetName() + std::string(LastStatementEnd));
-    ConverterSession::FinishRun();
+    return ConverterSession::FinishRun();
 }
 
 }  // namespace StringGenerator

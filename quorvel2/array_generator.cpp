@@ -4,7 +4,6 @@
 #include <limits>
 #include <string>
 
-#include "converter/banner.h"
 #include "converter/converter.h"
 
 namespace ArrayGenerator {
@@ -26,7 +25,7 @@ int16_t CountLines() {
     int16_t count = 0;
     while (!SourceReader::AtEnd()) {
         SourceReader::ReadLine();
-        if (count == std::numeric_limits<int16_t>::max()) RaiseRunError(6, StepTooManyLines);
+        if (count == std::numeric_limits<int16_t>::max()) RaiseRunError(ErrorNumber::Overflow, PgmCtr::LineCountOverflow);
         ++count;
     }
     return count;
@@ -52,20 +51,19 @@ void StepUp(std::string& digits) {
     digits.insert(digits.begin(), '1');
 }
 
-// Built straight in the include file's buffer: the next line is quoted
-// into its place between the fixed texts, and nothing of it stays when it
-// fails.
-void WriteElementStatement(std::string_view nameAndParenthesis, std::string_view index) {
+// Built straight in the include file's buffer: the line is quoted into its
+// place between the fixed texts, and nothing of it stays when it fails.
+void WriteElementStatement(std::string_view nameAndParenthesis, std::string_view index, std::string_view line) {
     const size_t room = nameAndParenthesis.size() + index.size() + ElementStatementMiddle.size() + MaxStringLength +
-                        LineSlack + ElementStatementEnd.size();
+                        ElementStatementEnd.size();
     char* const start = IncludeWriter::BeginLine(room);
     char* end = Converter::CopyInto(start, nameAndParenthesis);
     end = Converter::CopyInto(end, index);
     end = Converter::CopyInto(end, ElementStatementMiddle);
-    end = ConverterSession::QuoteNextLineInto(end);
+    end = QuoteRule::QuoteLineInto(end, line);
     end = Converter::CopyInto(end, ElementStatementEnd);
     const size_t length = static_cast<size_t>(end - start);
-    if (length > MaxStringLength) RaiseRunError(15, StepElementTooLong);
+    if (length > MaxStringLength) RaiseRunError(ErrorNumber::StringTooLong, PgmCtr::ElementStatementTooLong);
     IncludeWriter::EndLine(length);
 }
 
@@ -76,28 +74,27 @@ void WriteElements(int16_t lineCount) {
     std::string indexDigits = "0";
     for (int16_t index = 1; index <= lineCount; ++index) {
         StepUp(indexDigits);
-        WriteElementStatement(nameAndParenthesis, indexDigits);
+        WriteElementStatement(nameAndParenthesis, indexDigits, SourceReader::ReadLine());
         if (index == lineCount) break;  // the index may not step past 32767
     }
 }
 
 }  // namespace
 
-void Run() {
+int Run() {
     ConverterSession::BeginRun();
     ShowBanner(Quorvel2BannerLine);
     ConverterSession::AskAnswers(ThirdPrompt);
-    ConverterSession::CheckSource();
+    if (!ConverterSession::CheckSource()) return ConverterSession::SourceMissingStatus;
     ConverterSession::ApplyNameRule();
     SourceReader::Open(ConverterSession::SourcePath());
     IncludeWriter::Open(ConverterSession::IncludePath());
     const int16_t lineCount = CountLines();
     SourceReader::Close();
-    BetweenPasses();
     SourceReader::Open(ConverterSession::SourcePath());
     WriteDeclaration(lineCount);
     WriteElements(lineCount);
-    ConverterSession::FinishRun();
+    return ConverterSession::FinishRun();
 }
 
 }  // namespace ArrayGenerator

@@ -1,15 +1,17 @@
 // Quorvel2: an ANSI/ASCII file becomes BASIC statements that rebuild its
 // text in a string array, one element a line.
 #include "ansi/console.h"
-#include "ansi/run_error.h"
 #include "converter/converter.h"
 #include "quorvel2/array_generator.h"
 
 int main() {
     Console::Start();
+    int status = 0;
     try {
-        ArrayGenerator::Run();
+        status = ArrayGenerator::Run();
     } catch (const RunError& error) {
-        ReportFatalErrorAndEnd(error);
+        status = ConverterSession::ReportFatalError(error);
     }
+    Console::Finish();
+    return status;
 }

@@ -103,7 +103,7 @@ TEST_F(IncludeWriterTest, CloseWithoutCompleteStillStoresEveryLine) {
 TEST_F(IncludeWriterTest, ATextLongerThanTheLongestStringIsError15) {
     IncludeWriter::Open(Include.string());
     EXPECT_EQ(RaisedBy([] { IncludeWriter::WriteLine(std::string(MaxStringLength + 1, 'x')); }),
-              (RunError{15, ConverterStep::IncludeLineTooLong}));
+              (RunError{15, PgmCtr::IncludeLineTooLong}));
     IncludeWriter::Close();
     EXPECT_EQ(ReadBytes(Include), "");
 }
@@ -120,9 +120,9 @@ TEST_F(IncludeWriterTest, ALineBuiltInPlaceIsALineOnlyOnceEnded) {
     // Failing at its end or asking for too much room leaves nothing behind.
     IncludeWriter::BeginLine(MaxStringLength + 1);
     EXPECT_EQ(RaisedBy([] { IncludeWriter::EndLine(MaxStringLength + 1); }),
-              (RunError{15, ConverterStep::IncludeLineTooLong}));
+              (RunError{15, PgmCtr::IncludeLineTooLong}));
     EXPECT_EQ(RaisedBy([] { IncludeWriter::BeginLine(IncludeWriter::LineRoom + 1); }),
-              (RunError{15, ConverterStep::IncludeLineTooLong}));
+              (RunError{15, PgmCtr::IncludeLineTooLong}));
     Converter::CopyInto(IncludeWriter::BeginLine(8), "unended");
     IncludeWriter::Close();
     EXPECT_EQ(ReadBytes(Include), "A\r\nbuilt\r\nB\r\n");
@@ -153,7 +153,7 @@ TEST_F(IncludeWriterTest, AWriteTheDiskTakesInPartLeavesTheWholeLinesBeforeIt) {
     // Lines of 1,001 bytes, so that the chunks written end inside lines; the
     // disk fills in the first chunk, on a chunk's end or beyond it.
     const std::string line = std::string(999, 'L') + "\r\n";
-    const size_t chunk = IncludeWriter::BufferSize;
+    const size_t chunk = IncludeWriter::ChunkSize;
     struct Case {
         size_t Old;
         size_t Limit;
@@ -175,7 +175,7 @@ TEST_F(IncludeWriterTest, AWriteTheDiskTakesInPartLeavesTheWholeLinesBeforeIt) {
             });
             IncludeWriter::Close();
         }
-        EXPECT_EQ(raised, (RunError{61, ConverterStep::WriteInclude})) << c.Old << " + " << c.Limit;
+        EXPECT_EQ(raised, (RunError{61, PgmCtr::WriteInclude})) << c.Old << " + " << c.Limit;
         std::string expected = old;
         for (size_t i = 0; i < (c.Limit - c.Old) / line.size(); ++i) expected += line;
         EXPECT_EQ(ReadBytes(Include), expected) << c.Old << " + " << c.Limit;
@@ -194,7 +194,7 @@ TEST_F(IncludeWriterTest, AFileOpenInAnotherRunIsError70) {
     ASSERT_EQ(HostFiles::LockExclusive(other), 0);
     IncludeWriter::Close();
     EXPECT_EQ(RaisedBy([&] { IncludeWriter::Open((Folder / "second.inc").string()); }),
-              (RunError{70, ConverterStep::LockInclude}));
+              (RunError{70, PgmCtr::LockInclude}));
     HostFiles::Close(other);
 }
 
@@ -208,7 +208,7 @@ TEST_F(IncludeWriterTest, TheSourceUnderAnyNameIsRefusedAndKeptIntact) {
                                  (Folder / "symlink.inc").string(), (Folder / "hardlink.inc").string()};
     for (const std::string& name : names) {
         SourceReader::Open(file.string());
-        EXPECT_EQ(RaisedBy([&] { IncludeWriter::Open(name); }), (RunError{70, ConverterStep::IncludeIsSource}))
+        EXPECT_EQ(RaisedBy([&] { IncludeWriter::Open(name); }), (RunError{70, PgmCtr::IncludeIsSource}))
             << name;
         IncludeWriter::Close();
         SourceReader::Close();
@@ -247,7 +247,7 @@ TEST_F(IncludeWriterTest, RefusalsOfOpenCarryTheirNumbersAndCreateNothing) {
         cases.push_back({base + "disk", 54});
     }
     for (const Case& c : cases) {
-        EXPECT_EQ(RaisedBy([&] { IncludeWriter::Open(c.Path); }), (RunError{c.Number, ConverterStep::OpenInclude}))
+        EXPECT_EQ(RaisedBy([&] { IncludeWriter::Open(c.Path); }), (RunError{c.Number, PgmCtr::OpenInclude}))
             << c.Path;
         EXPECT_FALSE(IncludeWriter::IsOpen());
     }

@@ -1,5 +1,5 @@
-// The session: the three questions, the name rule, the quote rule, and the
-// ends of a run.
+// The session: the three questions, the existence check, the name rule,
+// and the ends of a run.
 #include <string>
 #include <vector>
 
@@ -64,95 +64,47 @@ TEST_F(SessionTest, TheNameRuleEndsTheNameInADollarSign) {
     }
 }
 
-TEST(QuoteRule, EveryDoubleQuoteBecomesAnExpressionForIt) {
-    const std::string q = "\"+chr$(34)+\"";
-    struct Case {
-        std::string Line;
-        std::string Quoted;
-    };
-    const Case cases[] = {
-        {"", ""},
-        {"no quotes", "no quotes"},
-        {"\"", q},
-        {"\"\"", q + q},
-        {"He said \"hi\"", "He said \"+chr$(34)+\"hi\"+chr$(34)+\""},
-        {"\x1b[0m\"\x1a\xff", "\x1b[0m" + q + "\x1a\xff"},
-        {std::string(MaxStringLength, 'x'), std::string(MaxStringLength, 'x')},
-        {std::string(MaxStringLength - 12, 'x') + "\"", std::string(MaxStringLength - 12, 'x') + q},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ConverterSession::QuoteLine(c.Line), c.Quoted) << c.Line;
-        std::string room(MaxStringLength + 1, '#');
-        const char* end = ConverterSession::QuoteLineInto(room.data(), c.Line);
-        EXPECT_EQ(std::string_view(room.data(), static_cast<size_t>(end - room.data())), c.Quoted);
-        EXPECT_EQ(room.back(), '#');
-    }
-}
-
-TEST(QuoteRule, AResultLongerThanTheLongestStringIsError15) {
-    const std::string lines[] = {std::string(MaxStringLength - 11, 'x') + "\"",
-                                 std::string(2978, '"'),  // 2,978 quotes become 35,736 bytes
-                                 std::string(MaxStringLength + 1, 'x')};
-    for (const std::string& line : lines) {
-        EXPECT_EQ(RaisedBy([&] { ConverterSession::QuoteLine(line); }),
-                  (RunError{15, ConverterStep::QuotedLineTooLong}))
-            << line.size();
-        // Written in place, nothing lands beyond the room of the longest string.
-        std::string room(MaxStringLength + 64, '#');
-        EXPECT_EQ(RaisedBy([&] { ConverterSession::QuoteLineInto(room.data(), line); }),
-                  (RunError{15, ConverterStep::QuotedLineTooLong}));
-        EXPECT_EQ(room.substr(MaxStringLength), std::string(64, '#')) << line.size();
-    }
-}
-
-// The files are written beside the program on helper threads, which a
-// forked child does not have: each death test runs in a fresh process.
-class SessionEndTest : public SessionTest {
-protected:
-    void SetUp() override {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        SessionTest::SetUp();
-    }
-};
-
-TEST_F(SessionEndTest, AMissingSourceEndsTheRunWithStatus1BeforeAnyFileIsOpened) {
+TEST_F(SessionTest, AMissingSourceIsSaidAndOpensNothing) {
     const fs::path folder = FreshScratch();
     fs::create_directory(folder / "dir");
+    WriteBytes(folder / "here.ans", "A\r\n");
     const std::string missing[] = {"", (folder / "missing.ans").string(), (folder / "dir").string()};
     for (const std::string& source : missing) {
         Answer({source, (folder / "out.inc").string(), "logo"});
-        EXPECT_EXIT(ConverterSession::CheckSource(), ::testing::ExitedWithCode(1), "") << source;
+        EXPECT_FALSE(ConverterSession::CheckSource()) << source;
+        EXPECT_EQ(RowText(Console::CursorRow() - 1), "ANSI/ASCII file doesn't exist!") << source;
     }
     EXPECT_FALSE(fs::exists(folder / "out.inc"));
+    Answer({(folder / "here.ans").string(), (folder / "out.inc").string(), "logo"});
+    const int16_t row = Console::CursorRow();
+    EXPECT_TRUE(ConverterSession::CheckSource());
+    EXPECT_EQ(Console::CursorRow(), row);
 }
 
-TEST_F(SessionEndTest, AFatalErrorEndsWithItsNumberAndKeepsEveryLineWritten) {
+TEST_F(SessionTest, AFatalErrorIsReportedAndEveryLineWrittenKept) {
     const fs::path folder = FreshScratch();
     WriteBytes(folder / "logo.ans", "A\r\n");
     WriteBytes(folder / "out.inc", "old\x1atail");
     SourceReader::Open((folder / "logo.ans").string());
-    EXPECT_EXIT(
-        {
-            IncludeWriter::Open((folder / "out.inc").string());
-            IncludeWriter::WriteLine("first");
-            IncludeWriter::WriteLine("second");
-            ReportFatalErrorAndEnd(RunError{15, 301});
-        },
-        ::testing::ExitedWithCode(15), "");
+    IncludeWriter::Open((folder / "out.inc").string());
+    IncludeWriter::WriteLine("first");
+    IncludeWriter::WriteLine("second");
+    EXPECT_EQ(ConverterSession::ReportFatalError(RunError{15, 301}), 15);
+    EXPECT_EQ(RowText(2), "Error 15 at pgm-ctr: 301");
+    EXPECT_FALSE(IncludeWriter::IsOpen());
+    EXPECT_FALSE(SourceReader::IsOpen());
     EXPECT_EQ(ReadBytes(folder / "out.inc"), "oldfirst\r\nsecond\r\n");
 }
 
-TEST_F(SessionEndTest, FinishRunStoresTheTwoEmptyLinesAndEndsWithStatus0) {
+TEST_F(SessionTest, FinishRunStoresTheTwoEmptyLinesShowsDoneAndIsStatus0) {
     const fs::path folder = FreshScratch();
     WriteBytes(folder / "logo.ans", "A\r\n");
     SourceReader::Open((folder / "logo.ans").string());
-    EXPECT_EXIT(
-        {
-            IncludeWriter::Open((folder / "out.inc").string());
-            IncludeWriter::WriteLine("last");
-            ConverterSession::FinishRun();
-        },
-        ::testing::ExitedWithCode(0), "");
+    IncludeWriter::Open((folder / "out.inc").string());
+    IncludeWriter::WriteLine("last");
+    EXPECT_EQ(ConverterSession::FinishRun(), 0);
+    EXPECT_EQ(RowText(2), "Done!");
+    EXPECT_FALSE(IncludeWriter::IsOpen());
     EXPECT_EQ(ReadBytes(folder / "out.inc"), "last\r\n\r\n\r\n");
 }
 

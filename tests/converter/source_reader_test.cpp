@@ -119,7 +119,7 @@ TEST_F(SourceReaderTest, ALineLongerThanTheLongestStringIsError15) {
         Repeat('a', 30000) + "\r\n" + Repeat('b', 30000) + "\r\n" + tooLong,
     };
     for (const std::string& bytes : inputs) {
-        EXPECT_EQ(RaisedBy([&] { LinesOf(bytes); }), (RunError{15, ConverterStep::SourceLineTooLong}))
+        EXPECT_EQ(RaisedBy([&] { LinesOf(bytes); }), (RunError{15, PgmCtr::SourceLineTooLong}))
             << bytes.size() << " bytes";
     }
 }
@@ -128,7 +128,7 @@ TEST_F(SourceReaderTest, ReadingAtTheEndIsError62) {
     const std::string inputs[] = {"", "\x1a", "A\r\n", "A\r\n\x1a" "B", "A"};
     for (const std::string& bytes : inputs) {
         LinesOf(bytes);
-        EXPECT_EQ(RaisedBy([] { SourceReader::ReadLine(); }), (RunError{62, ConverterStep::ReadPastSourceEnd}))
+        EXPECT_EQ(RaisedBy([] { SourceReader::ReadLine(); }), (RunError{62, PgmCtr::ReadPastSourceEnd}))
             << ::testing::PrintToString(bytes);
     }
 }
@@ -161,7 +161,7 @@ TEST_F(SourceReaderTest, RefusalsOfOpenCarryTheirNumbers) {
         {base + std::string(300, 'n'), 64},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(RaisedBy([&] { SourceReader::Open(c.Path); }), (RunError{c.Number, ConverterStep::OpenSource}))
+        EXPECT_EQ(RaisedBy([&] { SourceReader::Open(c.Path); }), (RunError{c.Number, PgmCtr::OpenSource}))
             << c.Path;
         EXPECT_FALSE(SourceReader::IsOpen());
     }
@@ -169,77 +169,3 @@ TEST_F(SourceReaderTest, RefusalsOfOpenCarryTheirNumbers) {
 
 }  // namespace
 
-// A line quoted straight from the reader's bytes is the line ReadLine gives,
-// quoted: the same text, the same line ends consumed, the same error where
-// one is raised, whatever the bytes around the line and wherever it lies in
-// the blocks.
-class QuotedStraightFromTheSource : public SourceReaderTest {
-protected:
-    struct Taken {
-        std::vector<std::string> Quoted;
-        RunError Error{};
-        // Nothing was written beyond the room of the longest string and
-        // the slack.
-        bool RoomKept = true;
-        friend bool operator==(const Taken&, const Taken&) = default;
-    };
-
-    // Reads `lines` lines the way quorvel2 does, past the end if need be.
-    Taken Take(const std::string& bytes, size_t lines, bool straight) {
-        const fs::path file = Folder / "source.ans";
-        WriteBytes(file, bytes);
-        SourceReader::Open(file.string());
-        Taken taken;
-        const std::string guard(64, '#');
-        std::string room = std::string(MaxStringLength + LineSlack, '\0') + guard;
-        taken.Error = RaisedBy([&] {
-            for (size_t i = 0; i < lines; ++i) {
-                char* end = straight ? ConverterSession::QuoteNextLineInto(room.data())
-                                     : ConverterSession::QuoteLineInto(room.data(), SourceReader::ReadLine());
-                taken.Quoted.emplace_back(room.data(), end);
-                taken.RoomKept = taken.RoomKept && room.substr(MaxStringLength + LineSlack) == guard;
-            }
-        });
-        taken.RoomKept = taken.RoomKept && room.substr(MaxStringLength + LineSlack) == guard;
-        SourceReader::Close();
-        return taken;
-    }
-};
-
-TEST_F(QuotedStraightFromTheSource, GivesWhatReadLineAndTheQuoteRuleGive) {
-    std::vector<std::string> sources = {
-        "", "\x1a", "A", "\"", "A\r\nB\r\n", "\"\r\n\"\"\r\n", "A\rB\r\rC\r\n\r\n", "A\r\x1a\nB", "\"\x1a\"\r\n",
-        "a\nb\n\"c\r\n", std::string("\0\"\0\r\n", 5), "A\x1a\rB\r\n", "A\"\x1a\"\rB", Repeat('x', 15) + "\"\r\n" + Repeat('y', 16) + "\r",
-        Repeat('q', MaxStringLength) + "\r\n",                                   // the longest line, no quote
-        Repeat('q', MaxStringLength - 12) + "\"\r\n",                            // quoted to the longest string
-        Repeat('q', MaxStringLength - 11) + "\"\r\n",                            // one byte more: 15
-        Repeat('q', MaxStringLength + 1) + "\r\n",                               // a source line too long
-        Repeat('q', MaxStringLength + 100) + "\r\n",                             // and far too long
-        "\"" + Repeat('q', MaxStringLength) + "\r\n",                            // too long both ways: 205 first
-        Repeat('"', 3000) + "\r\n",                                              // 15 from the quotes
-    };
-    // Lines of every length up to 36, with quotes in them, across
-    // several blocks; and one that ends exactly at a block's end.
-    std::string lines;
-    for (size_t i = 0; lines.size() < 3 * SourceReader::BlockSize; ++i) {
-        std::string line = Repeat(static_cast<char>('a' + i % 26), i % 37);
-        if (i % 3 == 0 && !line.empty()) line[i % line.size()] = '"';
-        lines += line + (i % 5 == 0 ? "\r" : "\r\n");
-    }
-    sources.push_back(lines);
-    // A quote at every offset against the 32-byte steps around the
-    // longest string.
-    for (size_t offset = 0; offset < 40; ++offset) {
-        sources.push_back(Repeat('q', MaxStringLength - 28 + offset) + "\"" + Repeat('r', 20) + "\r\n");
-    }
-    sources.push_back(Repeat('b', SourceReader::BlockSize - 2) + "\"\r\nafter\r\n");
-    sources.push_back(Repeat('b', SourceReader::BlockSize - 1) + "\r\nafter\r\n");
-    // The first line of a file always comes through ReadLine, which reads
-    // the first block: each source also follows a line of its own.
-    for (const std::string& bytes : sources) {
-        for (const std::string& source : {bytes, "lead\r\n" + bytes}) {
-            const size_t count = static_cast<size_t>(std::count(source.begin(), source.end(), '\r')) + 2;
-            EXPECT_EQ(Take(source, count, true), Take(source, count, false)) << source.size() << " bytes";
-        }
-    }
-}

@@ -38,22 +38,6 @@
 
 namespace {
 
-struct ProgramEnded {};
-
-}  // namespace
-
-// The program's end passes through the display's last drawing; this build
-// links with that call wrapped (-Wl,--wrap), so that a run ends here by an
-// exception instead of ending the process, and the next input can follow.
-void EndTheRunHere(const Display::Cell*, int, int, int, int) asm("__wrap__ZN7Display6FinishEPKNS_4CellEiiii");
-void EndTheRunHere(const Display::Cell*, int, int, int, int) { throw ProgramEnded{}; }
-
-namespace ArrayGenerator {
-void BetweenPasses() {}
-}  // namespace ArrayGenerator
-
-namespace {
-
 using IncludeEvaluator::Variables;
 
 // Enough for a line over the limit, for more lines than the counter holds,
@@ -173,11 +157,11 @@ Expected ForQuorvel(const std::vector<std::string_view>& lines) {
         const size_t quoted = QuotedLength(lines[i]);
         int16_t location = 0;
         if (lines[i].size() > MaxStringLength) {
-            location = ConverterStep::SourceLineTooLong;
+            location = PgmCtr::SourceLineTooLong;
         } else if (quoted > MaxStringLength) {
-            location = ConverterStep::QuotedLineTooLong;
+            location = PgmCtr::QuotedLineTooLong;
         } else if (quoted + StringStatementFixed > MaxStringLength) {
-            location = StringGenerator::StepStatementTooLong;
+            location = PgmCtr::StringStatementTooLong;
         }
         if (location != 0) return {RunError{15, location}, i, false};
     }
@@ -187,14 +171,14 @@ Expected ForQuorvel(const std::vector<std::string_view>& lines) {
 Expected ForQuorvel2(const std::vector<std::string_view>& lines, std::string_view target) {
     // The count pass reads every line before anything is written.
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].size() > MaxStringLength) return {RunError{15, ConverterStep::SourceLineTooLong}, 0, true};
-        if (i == MaxLines) return {RunError{6, ArrayGenerator::StepTooManyLines}, 0, true};
+        if (lines[i].size() > MaxStringLength) return {RunError{15, PgmCtr::SourceLineTooLong}, 0, true};
+        if (i == MaxLines) return {RunError{6, PgmCtr::LineCountOverflow}, 0, true};
     }
     for (size_t i = 0; i < lines.size(); ++i) {
         const size_t quoted = QuotedLength(lines[i]);
         const size_t fixed = target.size() + std::to_string(i + 1).size() + ElementStatementFixed;
-        if (quoted > MaxStringLength) return {RunError{15, ConverterStep::QuotedLineTooLong}, i, false};
-        if (quoted + fixed > MaxStringLength) return {RunError{15, ArrayGenerator::StepElementTooLong}, i, false};
+        if (quoted > MaxStringLength) return {RunError{15, PgmCtr::QuotedLineTooLong}, i, false};
+        if (quoted + fixed > MaxStringLength) return {RunError{15, PgmCtr::ElementStatementTooLong}, i, false};
     }
     return {std::nullopt, lines.size(), false};
 }
@@ -229,17 +213,11 @@ std::optional<RunError> RunProgram(Program program, const std::vector<std::strin
     Keyboard::StartScripted(Answers(answers));
     std::optional<RunError> ended;
     try {
-        try {
-            if (program == Program::Quorvel) {
-                StringGenerator::Run();
-            } else {
-                ArrayGenerator::Run();
-            }
-        } catch (const RunError& error) {
-            ended = error;
-            ReportFatalErrorAndEnd(error);
-        }
-    } catch (const ProgramEnded&) {
+        const int status = program == Program::Quorvel ? StringGenerator::Run() : ArrayGenerator::Run();
+        if (status != 0) Fail("a run ended with a status other than 0 and no error");
+    } catch (const RunError& error) {
+        ended = error;
+        if (ConverterSession::ReportFatalError(error) != error.Number) Fail("the status is not the error number");
     }
     if (SourceReader::IsOpen() || IncludeWriter::IsOpen()) Fail("a file is still open after the run");
     return ended;

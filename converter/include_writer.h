@@ -1,0 +1,48 @@
+// The include file, appended to as lines ended by CR LF. The new lines
+// start at the first mark 26 within the file's last 256 bytes, or at its
+// end; the file is locked while open, may be neither the open source nor
+// the program's standard output or error, and ends where the new lines
+// end. Lines are collected and reach the file a chunk of whole lines at a
+// time, so that the file only ever ends at a whole line: with the lines of
+// the chunks it took, or as it was when it took none.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "converter/texts.h"
+#include "platform/files.h"
+
+namespace IncludeWriter {
+
+// Lines reach the file in chunks that end at multiples of this size in the
+// file, so a chunk may end inside a line: the page cache takes such round
+// chunks much faster than chunks that end anywhere.
+inline constexpr size_t ChunkSize = 256 * 1024;
+
+// The most room a line built in place may ask for: the longest string with
+// a statement's fixed text around it fits many times over.
+inline constexpr size_t LineRoom = 2 * MaxStringLength;
+
+// Opens or creates the file. 64 for an empty path or one with a wildcard,
+// before the host is asked; 70 when it is the open source, or standard
+// output or error.
+void Open(std::string_view path);
+bool IsOpen();
+bool IsOpenAs(const HostFiles::FileIdentity& identity);
+void WriteLine(std::string_view text);
+// A line built in place, with no copy of its own: BeginLine gives room for
+// `room` bytes (15 when more than LineRoom), EndLine makes the first
+// `length` of them the next line, as WriteLine would. Until EndLine the
+// bytes are no line of the file: a failure in between leaves nothing of
+// them, and the next BeginLine starts afresh.
+char* BeginLine(size_t room);
+void EndLine(size_t length);
+// Every line written so far is in the file; raises when the file cannot
+// take them.
+void Complete();
+// Does what Complete does where it still can, then releases the file;
+// never raises, so that it can follow any failure.
+void Close();
+
+}  // namespace IncludeWriter

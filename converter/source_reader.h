@@ -1,0 +1,35 @@
+// The source file as lines. A line ends at CR (a directly following LF is
+// consumed with it), before the end-of-file mark 26, which is never
+// consumed, or at the end of the file. A lone LF, NUL and every other byte
+// stay in the line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace SourceReader {
+
+// The source is read a block of this size at a time.
+inline constexpr size_t BlockSize = 256 * 1024;
+
+// Opens the source at its first byte. 64 for an empty path or one with a
+// wildcard, before the host is asked; the host's refusal otherwise (a
+// source that is no longer an ordinary file among them); 70 when it is
+// the include file, open already.
+void Open(std::string_view path);
+bool IsOpen();
+bool IsOpenAs(const HostFiles::FileIdentity& identity);
+// The file's length in bytes.
+int64_t Length();
+// True when no byte is left or the next one is the mark 26; consumes
+// nothing a later ReadLine would return.
+bool AtEnd();
+// The next line without its line end: 62 at the end, 15 when longer than
+// MaxStringLength. The view stays valid until the next call to the reader.
+std::string_view ReadLine();
+void Close();
+
+}  // namespace SourceReader

@@ -1,7 +1,0 @@
-#include "quorvel2/array_generator.h"
-
-namespace ArrayGenerator {
-
-void BetweenPasses() {}
-
-}  // namespace ArrayGenerator
