@@ -3,7 +3,7 @@
 # terminal back as it found it, leaves the next output on a fresh line, and
 # dies of that signal: SIGQUIT and SIGABRT, which a crash raises, as well.
 set -u
-BIN=$1 SCRATCH=$2
+BIN=$1 SCRATCH=$2 TOOLS=${3:-}
 source "$(dirname "$0")/tmux_lib.sh"
 
 for signal in TERM HUP INT QUIT ABRT; do
