@@ -3,7 +3,7 @@
 # editing keys, the final screen and its colours, the terminal's settings
 # afterwards and where the next output starts.
 set -u
-BIN=$1 SCRATCH=$2
+BIN=$1 SCRATCH=$2 TOOLS=${3:-}
 source "$(dirname "$0")/tmux_lib.sh"
 
 pane_run

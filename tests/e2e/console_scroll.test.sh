@@ -3,7 +3,7 @@
 # scrollback in order, and the next output follows the last row; the
 # console takes the terminal's size, whatever it is.
 set -u
-BIN=$1 SCRATCH=$2
+BIN=$1 SCRATCH=$2 TOOLS=${3:-}
 source "$(dirname "$0")/tmux_lib.sh"
 
 pane_run scroll 60

@@ -4,7 +4,7 @@
 # dies of that signal: SIGQUIT and SIGABRT, which a crash raises, as well.
 # A signal that was ignored when the program started (nohup) stays ignored.
 set -u
-BIN=$1 SCRATCH=$2
+BIN=$1 SCRATCH=$2 TOOLS=${3:-}
 source "$(dirname "$0")/tmux_lib.sh"
 
 for signal in TERM HUP INT QUIT ABRT; do

@@ -1,10 +1,13 @@
 # Helpers for the end-to-end tests that feed a program its answers through a
 # pipe and read its screen as text. Sourced by a *.test.sh script with the
-# programs' folder and its scratch folder as arguments; the script then runs
-# in a fresh scratch folder.
+# programs' folder, its scratch folder and the test programs' folder (the
+# programs' folder when not given) as arguments; the script then runs in a
+# fresh scratch folder.
 set -u
 bin=$1
 work=$2
+tools=${3:-$1}
+tools=$(cd "$tools" && pwd) || exit 1
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
 failures=0
 SCREEN=

@@ -65,19 +65,19 @@ run "$bin/quorvel2" toomany.ans old.inc big
 expect_include old.inc 'old\r\n' "32,768 lines into an old file"
 
 # --- a source that changes between the passes ------------------------------------
+# The fault build copies another file over the source just before the
+# second pass opens it.
 printf 'A\r\nB\r\nC\r\n' > three.ans
 printf 'A\r\n' > one.ans
 printf 'A\r\nB\r\nC\r\nD\r\n' > four.ans
 cp three.ans changing.ans
 rm -f shrunk.inc
-SCREEN=$(printf '%s\n' changing.ans shrunk.inc s | QUORVEL2_SOURCE_AFTER_COUNT=one.ans "$bin/quorvel2_changing_source")
-STATUS=$?
+QUORVEL_FAULT=reopen:copy:one.ans run "$tools/quorvel2_faults" changing.ans shrunk.inc s
 expect_report 62 204 "a source that shrinks"
 expect_include shrunk.inc 'dim s$(3)\r\ns$(1) = "A"+CHR$(13,10)\r\n' "a source that shrinks"
 cp three.ans changing.ans
 rm -f grown.inc
-SCREEN=$(printf '%s\n' changing.ans grown.inc g | QUORVEL2_SOURCE_AFTER_COUNT=four.ans "$bin/quorvel2_changing_source")
-STATUS=$?
+QUORVEL_FAULT=reopen:copy:four.ans run "$tools/quorvel2_faults" changing.ans grown.inc g
 [ "$STATUS" -eq 0 ] || fail "a source that grows: exit status $STATUS"
 expect_include grown.inc 'dim g$(3)\r\ng$(1) = "A"+CHR$(13,10)\r\ng$(2) = "B"+CHR$(13,10)\r\ng$(3) = "C"+CHR$(13,10)\r\n\r\n\r\n' "a source that grows"
 

@@ -5,12 +5,12 @@
 # the picture; through a pipe the same rows as text with colours, or
 # --plain without. Nothing after the first mark 26 is ever shown.
 set -u
-BIN=$1 SCRATCH=$2
+BIN=$1 SCRATCH=$2 TOOLS=${3:-}
 source "$(dirname "$0")/tmux_lib.sh"
 tests=$(cd "$(dirname "$0")/.." && pwd)
 screen_ans=$tests/ansi/fixtures/screen.ans
 tall_ans=$tests/quorview/fixtures/tall.ans
-cells=$BIN/quorview_cells
+cells=$TOOLS/quorview_cells
 
 # The memory console's rows after the bytes of FILE before its first mark
 # 26, in the FORM quorview_cells draws.

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Many runs at once on one include file. With test builds that hold the lock
-# once they have it: in every turn exactly one run wins, each of the others
-# ends with error 70, and the include file grows by the winner's whole
-# output alone. With the real programs, started together turn after turn:
-# every run either converts or ends with error 70, and the file holds the
-# winners' outputs whole, one after the other, never a line of two mixed.
+# Many runs at once on one include file. With the fault builds holding the
+# lock once they have it (QUORVEL_FAULT=locked:wait:FIFO): in every turn
+# exactly one run wins, each of the others ends with error 70, and the
+# include file grows by the winner's whole output alone. With the real
+# programs, started together turn after turn: every run either converts or
+# ends with error 70, and the file holds the winners' outputs whole, one
+# after the other, never a line of two mixed.
 set -u
 bin=$1
 work=$2
+tools=${3:-}
 source "$(dirname "$0")/robust_lib.sh"
+require_tools quorvel_faults quorvel2_faults
 fresh_work
 
 runs=6
@@ -25,12 +28,13 @@ expected_output() {  # PROGRAM NAME
     sed "s/STANDIN/$2/g" "$1.alone"
 }
 
-# start_runs PROGRAM TURN: RUNS runs at once, each with a name of its own.
+# start_runs PATH TURN: RUNS runs of the program at PATH at once, each with
+# a name of its own.
 start_runs() {
     local i
     for i in $(seq 1 "$runs"); do
         printf '%s\n' shared.ans shared.inc "r${2}n$i" > "answers.$i"
-        ( "$bin/$1" < "answers.$i" > "screen.$i"; echo $? > "status.$i.new"; mv "status.$i.new" "status.$i" ) &
+        ( "$1" < "answers.$i" > "screen.$i"; echo $? > "status.$i.new"; mv "status.$i.new" "status.$i" ) &
     done
 }
 
@@ -51,7 +55,7 @@ for program in quorvel quorvel2; do
     for turn in $(seq 1 "$turns"); do
         what="$program, turn $turn with the lock held"
         rm -f status.* screen.* release && mkfifo release
-        QUORVEL_RELEASE_LOCK=$PWD/release start_runs "${program}_lock_held" "$turn"
+        QUORVEL_FAULT=locked:wait:$PWD/release start_runs "$tools/${program}_faults" "$turn"
         # Two runs holding the lock at once would never let this happen.
         wait_for_ended $((runs - 1))
         winner=
@@ -100,7 +104,7 @@ for program in quorvel quorvel2; do
     winners=()
     for turn in $(seq 1 10); do
         rm -f status.* screen.*
-        start_runs "$program" "$turn"
+        start_runs "$bin/$program" "$turn"
         wait
         won=0
         for i in $(seq 1 "$runs"); do

@@ -1,13 +1,22 @@
 # Helpers for the fault tests (robust_*.test.sh): running a program with its
 # three answers, checking its fatal error report, and the ways to deny a
 # file to it that hold for whoever runs the tests, root included (root
-# ignores file modes). Sourced after setting bin (the programs' folder) and
-# work (the scratch folder).
+# ignores file modes). Sourced after setting bin (the programs' folder),
+# work (the scratch folder) and, for a script that runs the fault builds,
+# tools (the test programs' folder; the programs' folder when not given).
 
 bin=$(cd "$bin" && pwd) || exit 1
+tools=$(cd "${tools:-$bin}" && pwd) || exit 1
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 skip() { echo "SKIP: $*"; }
+
+require_tools() {  # NAME...: ends the test unless each is in tools
+    local name
+    for name in "$@"; do
+        [ -x "$tools/$name" ] || { fail "no test program $tools/$name"; exit 1; }
+    done
+}
 
 # Undone in reverse order on every way out, failures included.
 cleanups=()

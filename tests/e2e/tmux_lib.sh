@@ -1,7 +1,8 @@
 # Helpers for the end-to-end tests that run a program in a real terminal:
 # a private tmux server with one 80x25 pane, typing into it, reading it.
-# Sourced by a *.test.sh script after it has set BIN (the programs' folder)
-# and SCRATCH (its scratch folder).
+# Sourced by a *.test.sh script after it has set BIN (the programs' folder),
+# SCRATCH (its scratch folder) and, when it runs a test program, TOOLS (the
+# test programs' folder; the programs' folder when not given).
 
 unset TMUX
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
@@ -9,6 +10,7 @@ TMUX_RUNS=0
 TMUX_SOCKET=
 TMUX_SOCKET_PATH=
 BIN=$(cd "$BIN" && pwd) || exit 1
+TOOLS=$(cd "${TOOLS:-$BIN}" && pwd) || exit 1
 mkdir -p "$SCRATCH"
 
 fail() {
@@ -26,13 +28,13 @@ pane_stop() {
     TMUX_SOCKET= TMUX_SOCKET_PATH=
 }
 
-# Runs `console_host ARGS...` (or the program PANE_PROGRAM names) in a
-# fresh pane (80x25, or PANE_COLUMNS by PANE_ROWS when set), from a wrapper
-# that keeps the terminal's settings (stty -g) before and after the run, the
-# program's pid and its exit status in RUN (a folder of SCRATCH, and the
-# program's working folder), and prints NEXT when the program has ended,
-# where a shell prompt would come. Before the program starts, every cell of
-# the pane shows '#'.
+# Runs `console_host ARGS...` from TOOLS (or the program of BIN that
+# PANE_PROGRAM names) in a fresh pane (80x25, or PANE_COLUMNS by PANE_ROWS
+# when set), from a wrapper that keeps the terminal's settings (stty -g)
+# before and after the run, the program's pid and its exit status in RUN (a
+# folder of SCRATCH, and the program's working folder), and prints NEXT
+# when the program has ended, where a shell prompt would come. Before the
+# program starts, every cell of the pane shows '#'.
 pane_run() {
     TMUX_RUNS=$((TMUX_RUNS + 1))
     RUN=$SCRATCH/run$TMUX_RUNS
@@ -59,8 +61,10 @@ EOF
     TMUX_SOCKET="quorvel-e2e-$$-$TMUX_RUNS"
     trap pane_stop EXIT
     local columns=${PANE_COLUMNS:-80} rows=${PANE_ROWS:-25}
+    local program=$TOOLS/console_host
+    [ -z "${PANE_PROGRAM:-}" ] || program=$BIN/$PANE_PROGRAM
     tmux_ new-session -d -x "$columns" -y "$rows" -s main \
-        bash "$RUN/wrapper.sh" "$RUN" "$columns" "$rows" "$BIN/${PANE_PROGRAM:-console_host}" "$@" ||
+        bash "$RUN/wrapper.sh" "$RUN" "$columns" "$rows" "$program" "$@" ||
         fail "tmux did not start"
     TMUX_SOCKET_PATH=$(pane_format '#{socket_path}')
 }

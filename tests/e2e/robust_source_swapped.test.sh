@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The source swapped for something else by the fault builds (QUORVEL_FAULT),
+# right after the existence check has found it, or just before it is opened
+# again (quorvel opens it to measure it, then to convert it; quorvel2 once
+# for each pass). Every open takes nothing but an ordinary file that is not
+# the include file: a source gone is error 53, a FIFO error 54 at once,
+# never a wait for a writer, a link to the include file error 70. The
+# include file keeps its old bytes, or is not created; quorvel2 has opened
+# it before its second pass and may leave a new one there, empty, as after
+# error 6.
+set -u
+bin=$1
+work=$2
+tools=${3:-}
+source "$(dirname "$0")/robust_lib.sh"
+require_tools quorvel_faults quorvel2_faults
+fresh_work
+
+# program | fault | include | error | location | the source after the run
+# (a test's operator)
+cases=()
+for program in quorvel quorvel2; do
+    for include in new.inc old.inc; do
+        cases+=("$program|found:remove|$include|53|201|! -e"
+                "$program|found:fifo|$include|54|201|-p"
+                "$program|reopen:fifo|$include|54|201|-p")
+    done
+done
+# Quorvel has both opens of the source behind it when it opens the include.
+cases+=("quorvel|reopen:link:old.inc|old.inc|70|213|-L"
+        "quorvel2|reopen:link:old.inc|old.inc|70|206|-L")
+
+for case in "${cases[@]}"; do
+    IFS='|' read -r program fault include number location after <<< "$case"
+    what="$program, QUORVEL_FAULT=$fault, into $include"
+    rm -f logo.ans new.inc
+    printf 'A\r\nB\r\n' > logo.ans
+    printf 'old\r\n' > old.inc
+    run_program "$tools/${program}_faults" logo.ans "$include" logo timeout 10 env QUORVEL_FAULT="$fault"
+    [ "$STATUS" -eq 124 ] && fail "$what: still running after 10 s"
+    expect_report "$number" "$location" "$what"
+    # Unquoted: the operator and its "!" are words of their own.
+    test $after logo.ans || fail "$what: the source is not swapped as the fault says ($after)"
+    cmp -s old.inc <(printf 'old\r\n') || fail "$what: the old include file changed"
+    if [ -e new.inc ]; then
+        [ "$program" = quorvel2 ] && [ "${fault%%:*}" = reopen ] && [ ! -s new.inc ] ||
+            fail "$what: the include file was created"
+    fi
+    show_screen_on_failure
+done
+exit 0
