@@ -19,11 +19,11 @@ for signal in TERM HUP INT QUIT ABRT; do
     expect_plain_next
 done
 
-programs=$BIN
-BIN=$SCRATCH/ignoring-hup
-mkdir -p "$BIN"
-printf '#!/usr/bin/env bash\ntrap "" HUP\nexec "%s" "$@"\n' "$programs/console_host" > "$BIN/console_host"
-chmod +x "$BIN/console_host"
+tools=$TOOLS
+TOOLS=$SCRATCH/ignoring-hup
+mkdir -p "$TOOLS"
+printf '#!/usr/bin/env bash\ntrap "" HUP\nexec "%s" "$@"\n' "$tools/console_host" > "$TOOLS/console_host"
+chmod +x "$TOOLS/console_host"
 pane_run
 wait_for_row 3 "First :"
 kill -s HUP "$(program_pid)"
