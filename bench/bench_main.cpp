@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "bench/ansi_art.h"
+#include "bench/cores.h"
 #include "bench/program_figures.h"
 #include "bench/table.h"
 #include "bench/writer_figures.h"
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        Table::PrintMachine();
+        // Before any program is started, so that each inherits the cores.
+        Table::PrintMachine(Cores::PinToTwo());
         const ProgramFigures::Sources sources = MakeSources(argv[2]);
         Table::PrintHeader();
         ProgramFigures::Run(argv[1], sources);

@@ -72,9 +72,10 @@ std::string MemoryInGiB() {
     return kB > 0 ? Fixed(kB / (1 << 20), 1) + " GiB" : total;
 }
 
-void PrintMachine() {
+void PrintMachine(const std::string& cores) {
     std::printf("Machine: %u cores, %s, %s memory\n", std::thread::hardware_concurrency(),
                 ProcValue("/proc/cpuinfo", "model name").c_str(), MemoryInGiB().c_str());
+    std::printf("%s\n", cores.c_str());
     std::printf("Every figure is a median (programs %d runs, in process %d runs), against a reference\n"
                 "measured in the same run.\n\n",
                 ProgramRuns, Runs);

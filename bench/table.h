@@ -28,7 +28,8 @@ std::string Fixed(double value, int decimals);
 std::string Milliseconds(double seconds);
 std::string KiB(long kib);
 
-void PrintMachine();
+// `cores` says which cores the figures are taken on.
+void PrintMachine(const std::string& cores);
 void PrintHeader();
 void Print(const Row& row);
 void PrintFooter();
