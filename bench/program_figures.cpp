@@ -54,14 +54,15 @@ struct Sample {
 };
 
 // One conversion as a user makes it: the three answers through a pipe,
-// into an include file that does not exist yet.
-ChildRun::Outcome Convert(const std::string& programs, Program program, const Sources& sources,
-                          const std::string& source, uint64_t expectedBytes) {
+// into an include file that does not exist yet. Timed, or traced for its
+// peak memory.
+template <typename Outcome>
+Outcome Convert(Outcome (*run)(const ChildRun::Command&), const std::string& programs, Program program,
+                const Sources& sources, const std::string& source, uint64_t expectedBytes) {
     const fs::path include = fs::path(sources.Directory) / IncludeName;
     fs::remove(include);
     const std::string answers = fs::path(source).filename().string() + "\n" + IncludeName + "\n" + Name + "\n";
-    const ChildRun::Outcome outcome =
-        ChildRun::Run({programs + "/" + ProgramName(program)}, sources.Directory, answers);
+    const Outcome outcome = run({{programs + "/" + ProgramName(program)}, sources.Directory, answers});
     if (outcome.ExitStatus != 0) {
         throw std::runtime_error(std::string(ProgramName(program)) + " ended with status " +
                         std::to_string(outcome.ExitStatus));
@@ -76,7 +77,7 @@ ChildRun::Outcome Convert(const std::string& programs, Program program, const So
 
 double TimeCommand(const Sources& sources, const std::vector<std::string>& command, const char* target) {
     fs::remove(fs::path(sources.Directory) / target);
-    const ChildRun::Outcome outcome = ChildRun::Run(command, sources.Directory, "");
+    const ChildRun::Timed outcome = ChildRun::Time({command, sources.Directory, ""});
     if (outcome.ExitStatus != 0) throw std::runtime_error(command[0] + " failed");
     return outcome.Seconds;
 }
@@ -107,25 +108,27 @@ Timings TimeAgainstCopy(const std::string& programs, Program program, const Sour
     const uint64_t expected = ExpectedIncludeBytes(program, AnsiArt::Examine(source));
     Copy(sources, source);
     PlainCopy(sources, source);
-    Convert(programs, program, sources, source, expected);
+    Convert(ChildRun::Time, programs, program, sources, source, expected);
     Timings timings;
     for (int run = 0; run < Table::ProgramRuns; ++run) {
         timings.Copies.Seconds.push_back(Copy(sources, source));
         timings.PlainCopies.Seconds.push_back(PlainCopy(sources, source));
-        const ChildRun::Outcome outcome = Convert(programs, program, sources, source, expected);
-        timings.Conversions.Seconds.push_back(outcome.Seconds);
-        timings.Conversions.PeakKiB.push_back(static_cast<double>(outcome.PeakKiB));
+        timings.Conversions.Seconds.push_back(
+            Convert(ChildRun::Time, programs, program, sources, source, expected).Seconds);
     }
     fs::remove(fs::path(sources.Directory) / CopyName);
     fs::remove(fs::path(sources.Directory) / PlainCopyName);
     return timings;
 }
 
+// Traced runs of their own, so that tracing never slows a timed one.
 Sample MemoryOnly(const std::string& programs, Program program, const Sources& sources, const std::string& source) {
     const uint64_t expected = ExpectedIncludeBytes(program, AnsiArt::Examine(source));
     Sample sample;
-    for (int run = 0; run < Table::ProgramRuns; ++run) {
-        sample.PeakKiB.push_back(static_cast<double>(Convert(programs, program, sources, source, expected).PeakKiB));
+    for (int run = 0; run < Table::Runs; ++run) {
+        const ChildRun::Traced traced = Convert(ChildRun::PeakMemory, programs, program, sources, source, expected);
+        if (traced.PeakKiB < 0) throw std::runtime_error("no peak memory read");
+        sample.PeakKiB.push_back(static_cast<double>(traced.PeakKiB));
     }
     return sample;
 }
@@ -176,7 +179,8 @@ void RunCase(const std::string& programs, const Sources& sources, const ProgramC
     try {
         const Timings timings = TimeAgainstCopy(programs, c.Which, sources, c.Source);
         PrintTime(timeFigure, timings, c.Target);
-        PrintMemory(c.Which, c.SourceName, MemoryOnly(programs, c.Which, sources, sources.Small), timings.Conversions);
+        PrintMemory(c.Which, c.SourceName, MemoryOnly(programs, c.Which, sources, sources.Small),
+                    MemoryOnly(programs, c.Which, sources, c.Source));
     } catch (const std::runtime_error& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
         PrintNotRun(timeFigure, "FAILED");
@@ -187,8 +191,8 @@ void RunCase(const std::string& programs, const Sources& sources, const ProgramC
 
 // One whole run of the viewer, its screen thrown away.
 double View(const std::string& programs, const Sources& sources) {
-    const ChildRun::Outcome outcome = ChildRun::Run(
-        {programs + "/" + ViewerName, "--plain", fs::path(sources.Large).filename().string()}, sources.Directory, "");
+    const ChildRun::Timed outcome = ChildRun::Time(
+        {{programs + "/" + ViewerName, "--plain", fs::path(sources.Large).filename().string()}, sources.Directory, ""});
     if (outcome.ExitStatus != 0) {
         throw std::runtime_error(std::string(ViewerName) + " ended with status " + std::to_string(outcome.ExitStatus));
     }
