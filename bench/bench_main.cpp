@@ -8,6 +8,7 @@
 
 #include "bench/ansi_art.h"
 #include "bench/cores.h"
+#include "bench/memory_figures.h"
 #include "bench/program_figures.h"
 #include "bench/sources.h"
 #include "bench/table.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
         const Sources sources = MakeSources(argv[2]);
         Table::PrintHeader();
         ProgramFigures::Run(argv[1], sources);
+        MemoryFigures::Run(argv[1], sources);
         const double peerSeconds = WriterFigures::RunThroughput(AnsiArt::ReadWhole(sources.Of64MiB.Path));
         ProgramFigures::RunViewer(argv[1], sources, peerSeconds);
         WriterFigures::RunCharacterCosts();

@@ -102,8 +102,9 @@ void PrintMachine(const std::string& cores) {
     std::printf("%s\n", cores.c_str());
     std::printf("Every figure is a median against a reference measured in the same run; the programs'\n"
                 "have their 75th percentile (p75) beside it. Programs timed %d runs (%d on the sources of\n"
-                "1 MiB and less), figures in the benchmark's own process %d runs.\n\n",
-                ProgramRuns, SmallSourceRuns, Runs);
+                "1 MiB and less), their peak memory %d traced runs (1 on the 1 GiB source), figures in\n"
+                "the benchmark's own process %d runs.\n\n",
+                ProgramRuns, SmallSourceRuns, Runs, Runs);
 }
 
 void PrintHeader() {
