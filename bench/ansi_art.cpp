@@ -140,6 +140,15 @@ void WriteSourceOfLines(const std::string& path, uint64_t lines, uint64_t seed) 
     output.Flush();
 }
 
+void WriteRepeated(const std::string& path, const std::string& from, unsigned times) {
+    const std::string text = ReadWhole(from);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) throw std::runtime_error("cannot create " + path);
+    for (unsigned i = 0; i < times; ++i) file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    file.close();
+    if (!file) throw std::runtime_error("cannot write " + path);
+}
+
 SourceFacts Examine(const std::string& path) {
     const std::string text = ReadWhole(path);
     SourceFacts facts;
@@ -147,6 +156,10 @@ SourceFacts Examine(const std::string& path) {
     facts.Lines = static_cast<uint64_t>(std::count(text.begin(), text.end(), '\r'));
     facts.Quotes = static_cast<uint64_t>(std::count(text.begin(), text.end(), '"'));
     return facts;
+}
+
+SourceFacts Times(const SourceFacts& facts, unsigned times) {
+    return {facts.Bytes * times, facts.Lines * times, facts.Quotes * times};
 }
 
 std::string ReadWhole(const std::string& path) {

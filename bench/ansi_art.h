@@ -19,6 +19,10 @@ inline constexpr size_t LongestLine = 400;
 void WriteSourceOfSize(const std::string& path, uint64_t bytes, uint64_t seed);
 // Writes a source of exactly `lines` lines.
 void WriteSourceOfLines(const std::string& path, uint64_t lines, uint64_t seed);
+// Writes the source at `from` `times` over into `path`: a source larger
+// than is worth making line by line, whose facts are those of `from`
+// `times` over (every source ends in CR LF).
+void WriteRepeated(const std::string& path, const std::string& from, unsigned times);
 
 // What the converters' output size follows from.
 struct SourceFacts {
@@ -27,6 +31,7 @@ struct SourceFacts {
     uint64_t Quotes = 0;  // double quotes, each grown by the quote rule
 };
 SourceFacts Examine(const std::string& path);
+SourceFacts Times(const SourceFacts& facts, unsigned times);
 
 std::string ReadWhole(const std::string& path);
 

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "bench/ansi_art.h"
 #include "bench/child_run.h"
+#include "bench/conversion.h"
 #include "bench/table.h"
 
 namespace ProgramFigures {
@@ -14,185 +14,109 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr long MemoryTolerance = 1024;  // KiB
-constexpr const char* Name = "art";     // the third answer; becomes art$
+using Conversion::Program;
+
 constexpr const char* CopyName = "copy.ans";
-constexpr const char* PlainCopyName = "plain-copy.ans";
-constexpr const char* IncludeName = "out.inc";
+constexpr const char* FloorName = "floor.inc";
+constexpr const char* FloorProgram = "quorvel_floor";
 constexpr const char* ViewerName = "quorview";
+constexpr uint64_t SmallSource = uint64_t{1} << 20;  // and less: many runs
 
-enum class Program { Quorvel, Quorvel2 };
+enum class Reference { Copy, Floor };
 
-const char* ProgramName(Program program) { return program == Program::Quorvel ? "quorvel" : "quorvel2"; }
-
-uint64_t DecimalDigits(uint64_t n) {
-    uint64_t digits = 1;
-    for (; n >= 10; n /= 10) ++digits;
-    return digits;
-}
-
-// The include file a correct run appends to an empty file: what tells a
-// run that converted from one that only ended quickly.
-uint64_t ExpectedIncludeBytes(Program program, const AnsiArt::SourceFacts& source) {
-    const uint64_t name = std::string(Name).size() + 1;          // art$
-    const uint64_t text = source.Bytes - 2 * source.Lines + 11 * source.Quotes;
-    const uint64_t closing = 4;                                    // two empty lines
-    if (program == Program::Quorvel) {
-        const uint64_t first = 9;                                  // t$ = "" CR LF
-        const uint64_t last = name + 7;                            // art$ = t$ CR LF
-        return first + text + 22 * source.Lines + last + closing;
-    }
-    const uint64_t first = 4 + name + 2 + DecimalDigits(source.Lines) + 2;  // dim art$(N) CR LF
-    uint64_t indexDigits = 0;
-    for (uint64_t i = 1; i <= source.Lines; ++i) indexDigits += DecimalDigits(i);
-    return first + text + (name + 19 + 2) * source.Lines + indexDigits + closing;
-}
-
-struct Sample {
-    std::vector<double> Seconds;
-    std::vector<double> PeakKiB;
+struct TimedCase {
+    Program Which;
+    const Source* From;
+    Reference Against;
+    double Target;  // the most the program's median may be, as a ratio to the reference's
 };
-
-// One conversion as a user makes it: the three answers through a pipe,
-// into an include file that does not exist yet.
-ChildRun::Outcome Convert(const std::string& programs, Program program, const Sources& sources,
-                          const std::string& source, uint64_t expectedBytes) {
-    const fs::path include = fs::path(sources.Directory) / IncludeName;
-    fs::remove(include);
-    const std::string answers = fs::path(source).filename().string() + "\n" + IncludeName + "\n" + Name + "\n";
-    const ChildRun::Outcome outcome =
-        ChildRun::Run({programs + "/" + ProgramName(program)}, sources.Directory, answers);
-    if (outcome.ExitStatus != 0) {
-        throw std::runtime_error(std::string(ProgramName(program)) + " ended with status " +
-                        std::to_string(outcome.ExitStatus));
-    }
-    const uint64_t written = fs::exists(include) ? fs::file_size(include) : 0;
-    if (written != expectedBytes) {
-        throw std::runtime_error(std::string(ProgramName(program)) + " wrote " + std::to_string(written) +
-                        " bytes, not " + std::to_string(expectedBytes));
-    }
-    return outcome;
-}
-
-double TimeCommand(const Sources& sources, const std::vector<std::string>& command, const char* target) {
-    fs::remove(fs::path(sources.Directory) / target);
-    const ChildRun::Outcome outcome = ChildRun::Run(command, sources.Directory, "");
-    if (outcome.ExitStatus != 0) throw std::runtime_error(command[0] + " failed");
-    return outcome.Seconds;
-}
-
-double Copy(const Sources& sources, const std::string& source) {
-    return TimeCommand(sources, {"cp", fs::path(source).filename().string(), CopyName}, CopyName);
-}
-
-// The same bytes read and written through a buffer in user space, with no
-// work on them: how close to cp any program that reads and writes can come.
-double PlainCopy(const Sources& sources, const std::string& source) {
-    return TimeCommand(sources,
-                       {"dd", "if=" + fs::path(source).filename().string(), std::string("of=") + PlainCopyName,
-                        "bs=256K", "status=none"},
-                       PlainCopyName);
-}
 
 struct Timings {
-    Sample Copies;
-    Sample PlainCopies;
-    Sample Conversions;
+    std::vector<double> Copies;
+    std::vector<double> Floors;
+    std::vector<double> Conversions;
 };
 
-// cp, the plain copy and the program take turns, after one round that warms
-// the page cache, so that a change in the machine's load falls on all alike.
-Timings TimeAgainstCopy(const std::string& programs, Program program, const Sources& sources,
-                        const std::string& source) {
-    const uint64_t expected = ExpectedIncludeBytes(program, AnsiArt::Examine(source));
-    Copy(sources, source);
-    PlainCopy(sources, source);
-    Convert(programs, program, sources, source, expected);
+double TimeCommand(const ChildRun::Command& command, const std::string& written, uint64_t bytes) {
+    const ChildRun::Timed run = ChildRun::Time(command);
+    if (run.ExitStatus != 0) throw std::runtime_error(command.Words[0] + " failed");
+    Conversion::CheckAndRemove(command.Directory, written, bytes, command.Words[0]);
+    return run.Seconds;
+}
+
+double Copy(const Sources& sources, const Source& source) {
+    return TimeCommand({{"cp", source.FileName(), CopyName}, sources.Directory, ""}, CopyName, source.Facts.Bytes);
+}
+
+// The source read and as many bytes as the program's include file written,
+// with no work on them: how close to cp any program that reads and writes
+// through user space can come.
+double Floor(const std::string& programs, const TimedCase& c, const Sources& sources) {
+    const uint64_t bytes = Conversion::ExpectedIncludeBytes(c.Which, c.From->Facts);
+    return TimeCommand(
+        {{programs + "/" + FloorProgram, c.From->FileName(), FloorName, std::to_string(bytes)}, sources.Directory, ""},
+        FloorName, bytes);
+}
+
+// cp, the floor and the program take turns, after one round that warms the
+// page cache, so that a change in the machine's load falls on all alike.
+Timings TimeInTurns(const std::string& programs, const TimedCase& c, const Sources& sources) {
+    const int runs = c.From->Facts.Bytes <= SmallSource ? Table::SmallSourceRuns : Table::ProgramRuns;
     Timings timings;
-    for (int run = 0; run < Table::ProgramRuns; ++run) {
-        timings.Copies.Seconds.push_back(Copy(sources, source));
-        timings.PlainCopies.Seconds.push_back(PlainCopy(sources, source));
-        const ChildRun::Outcome outcome = Convert(programs, program, sources, source, expected);
-        timings.Conversions.Seconds.push_back(outcome.Seconds);
-        timings.Conversions.PeakKiB.push_back(static_cast<double>(outcome.PeakKiB));
+    for (int run = -1; run < runs; ++run) {
+        const double copy = Copy(sources, *c.From);
+        const double floor = Floor(programs, c, sources);
+        const double conversion = Conversion::Seconds(programs, c.Which, sources.Directory, *c.From);
+        if (run < 0) continue;  // the warming round
+        timings.Copies.push_back(copy);
+        timings.Floors.push_back(floor);
+        timings.Conversions.push_back(conversion);
     }
-    fs::remove(fs::path(sources.Directory) / CopyName);
-    fs::remove(fs::path(sources.Directory) / PlainCopyName);
     return timings;
 }
 
-Sample MemoryOnly(const std::string& programs, Program program, const Sources& sources, const std::string& source) {
-    const uint64_t expected = ExpectedIncludeBytes(program, AnsiArt::Examine(source));
-    Sample sample;
-    for (int run = 0; run < Table::ProgramRuns; ++run) {
-        sample.PeakKiB.push_back(static_cast<double>(Convert(programs, program, sources, source, expected).PeakKiB));
-    }
-    return sample;
-}
+std::string Verdict(bool met) { return met ? "met" : "MISSED"; }
 
-void PrintTime(const std::string& figure, const Timings& timings, double target) {
-    const double copy = Table::Median(timings.Copies.Seconds);
-    const double conversion = Table::Median(timings.Conversions.Seconds);
-    const double ratio = conversion / copy;
-    Table::Print({figure, Table::Milliseconds(conversion), "cp " + Table::Milliseconds(copy),
-                  Table::Fixed(ratio, 2) + "x", "<= " + Table::Fixed(target, 1) + "x",
-                  ratio <= target ? "met" : "MISSED"});
-    const double plain = Table::Median(timings.PlainCopies.Seconds);
-    Table::Print({"  same bytes through dd bs=256K", Table::Milliseconds(plain), "cp " + Table::Milliseconds(copy),
-                  Table::Fixed(plain / copy, 2) + "x", "to watch", "watch"});
-}
-
-void PrintMemory(Program program, const std::string& largeName, const Sample& small, const Sample& large) {
-    const long smallKiB = static_cast<long>(Table::Median(small.PeakKiB));
-    const long largeKiB = static_cast<long>(Table::Median(large.PeakKiB));
-    const long growth = largeKiB - smallKiB;
-    std::string change = std::to_string(growth) + " KiB";
-    if (growth >= 0) change.insert(0, 1, '+');
-    Table::Print({std::string(ProgramName(program)) + " peak memory, " + largeName + " source",
-                  Table::KiB(largeKiB), "1 MiB source " + Table::KiB(smallKiB),
-                  change,
-                  "within 1024 KiB", (growth <= MemoryTolerance && growth >= -MemoryTolerance) ? "met" : "MISSED"});
+void PrintTimes(const std::string& figure, const TimedCase& c, const Timings& timings) {
+    const bool floor = c.Against == Reference::Floor;
+    const std::vector<double>& reference = floor ? timings.Floors : timings.Copies;
+    const std::string referenceName = floor ? "floor" : "cp";
+    const double ratio = Table::Median(timings.Conversions) / Table::Median(reference);
+    Table::Print({figure, Table::MillisecondsOf(timings.Conversions),
+                  referenceName + " " + Table::MillisecondsOf(reference), Table::Fixed(ratio, 2) + "x",
+                  "<= " + Table::Fixed(c.Target, 2) + "x " + referenceName, Verdict(ratio <= c.Target)});
+    Table::Print({"  floor: read it, write as many bytes", Table::MillisecondsOf(timings.Floors),
+                  "cp " + Table::MillisecondsOf(timings.Copies),
+                  Table::Fixed(Table::Median(timings.Floors) / Table::Median(timings.Copies), 2) + "x", "to watch",
+                  "watch"});
 }
 
 void PrintNotRun(const std::string& figure, const std::string& why) {
     Table::Print({figure, "-", "-", "-", "-", why});
 }
 
-struct ProgramCase {
-    Program Which;
-    std::string Source;
-    std::string SourceName;
-    double Target;
-};
-
-void RunCase(const std::string& programs, const Sources& sources, const ProgramCase& c) {
-    const std::string timeFigure = std::string(ProgramName(c.Which)) + ", " + c.SourceName + " source, piped";
-    const std::string memoryFigure = std::string(ProgramName(c.Which)) + " peak memory";
-    if (!fs::exists(fs::path(programs) / ProgramName(c.Which))) {
-        PrintNotRun(timeFigure, "not built");
-        PrintNotRun(memoryFigure, "not built");
+void RunCase(const std::string& programs, const Sources& sources, const TimedCase& c) {
+    const std::string figure = std::string(Conversion::Name(c.Which)) + ", " + c.From->Label + " source, whole run";
+    if (!fs::exists(fs::path(programs) / Conversion::Name(c.Which))) {
+        PrintNotRun(figure, "not built");
         return;
     }
     try {
-        const Timings timings = TimeAgainstCopy(programs, c.Which, sources, c.Source);
-        PrintTime(timeFigure, timings, c.Target);
-        PrintMemory(c.Which, c.SourceName, MemoryOnly(programs, c.Which, sources, sources.Small), timings.Conversions);
+        PrintTimes(figure, c, TimeInTurns(programs, c, sources));
     } catch (const std::runtime_error& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
-        PrintNotRun(timeFigure, "FAILED");
-        PrintNotRun(memoryFigure, "FAILED");
+        PrintNotRun(figure, "FAILED");
     }
-    fs::remove(fs::path(sources.Directory) / IncludeName);
 }
 
 // One whole run of the viewer, its screen thrown away.
 double View(const std::string& programs, const Sources& sources) {
-    const ChildRun::Outcome outcome = ChildRun::Run(
-        {programs + "/" + ViewerName, "--plain", fs::path(sources.Large).filename().string()}, sources.Directory, "");
-    if (outcome.ExitStatus != 0) {
-        throw std::runtime_error(std::string(ViewerName) + " ended with status " + std::to_string(outcome.ExitStatus));
+    const ChildRun::Timed run =
+        ChildRun::Time({{programs + "/" + ViewerName, "--plain", sources.Of64MiB.FileName()}, sources.Directory, ""});
+    if (run.ExitStatus != 0) {
+        throw std::runtime_error(std::string(ViewerName) + " ended with status " + std::to_string(run.ExitStatus));
     }
-    return outcome.Seconds;
+    return run.Seconds;
 }
 
 }  // namespace
@@ -209,7 +133,7 @@ void RunViewer(const std::string& programDirectory, const Sources& sources, doub
         std::vector<double> seconds;
         for (int run = 0; run < Table::ProgramRuns; ++run) seconds.push_back(View(programs, sources));
         const double viewer = Table::Median(seconds);
-        Table::Print({figure, Table::Milliseconds(viewer), "libvterm " + Table::Milliseconds(peerSeconds),
+        Table::Print({figure, Table::MillisecondsOf(seconds), "libvterm " + Table::Milliseconds(peerSeconds),
                       Table::Fixed(viewer / peerSeconds, 2) + "x", "to watch", "watch"});
     } catch (const std::runtime_error& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
@@ -219,8 +143,19 @@ void RunViewer(const std::string& programDirectory, const Sources& sources, doub
 
 void Run(const std::string& programDirectory, const Sources& sources) {
     const std::string programs = ChildRun::AbsolutePath(programDirectory);
-    RunCase(programs, sources, {Program::Quorvel, sources.Large, "64 MiB", 1.5});
-    RunCase(programs, sources, {Program::Quorvel2, sources.ManyLines, "32,767-line", 2.5});
+    // The sizes users' files have, against cp; then the large sources, where
+    // quorvel is held to the floor and quorvel2 to cp.
+    const std::vector<TimedCase> cases{
+        {Program::Quorvel, &sources.Of4KiB, Reference::Copy, 1.0},
+        {Program::Quorvel, &sources.Of32KiB, Reference::Copy, 1.0},
+        {Program::Quorvel, &sources.Of1MiB, Reference::Copy, 1.25},
+        {Program::Quorvel, &sources.Of64MiB, Reference::Floor, 1.25},
+        {Program::Quorvel2, &sources.Of4KiB, Reference::Copy, 1.0},
+        {Program::Quorvel2, &sources.Of32KiB, Reference::Copy, 1.0},
+        {Program::Quorvel2, &sources.Of1MiB, Reference::Copy, 1.5},
+        {Program::Quorvel2, &sources.ManyLines, Reference::Copy, 2.0},
+    };
+    for (const TimedCase& c : cases) RunCase(programs, sources, c);
 }
 
 }  // namespace ProgramFigures

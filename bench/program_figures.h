@@ -1,19 +1,14 @@
-// Figures 1 to 3: the converters run whole, as a user runs them, against cp
-// of the same source, and their peak memory on a small and a large source;
-// and the viewer run whole beside libvterm.
+// The converters run whole, as a user runs them, against cp of the same
+// source or the floor loop; and the viewer run whole beside libvterm.
 #pragma once
 
 #include <string>
 
+#include "bench/sources.h"
+
 namespace ProgramFigures {
 
-struct Sources {
-    std::string Directory;  // the sources, cp's copies and the include files
-    std::string Large;      // 64 MiB, for quorvel
-    std::string ManyLines;  // 32,767 lines, for quorvel2
-    std::string Small;      // 1 MiB, for memory
-};
-
+// `programDirectory` holds the programs, cp aside, and quorvel_floor.
 void Run(const std::string& programDirectory, const Sources& sources);
 
 // quorview showing the 64 MiB source as plain text, run whole, against

@@ -11,11 +11,11 @@ namespace Table {
 namespace {
 
 constexpr int FigureWidth = 44;
-constexpr int MeasuredWidth = 16;
-constexpr int ReferenceWidth = 28;
+constexpr int MeasuredWidth = 22;
+constexpr int ReferenceWidth = 30;
 constexpr int RatioWidth = 10;
-constexpr int TargetWidth = 15;
-constexpr int VerdictWidth = 9;
+constexpr int TargetWidth = 20;
+constexpr int VerdictWidth = 13;
 
 bool Missed = false;
 
@@ -55,6 +55,13 @@ double Median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+double Percentile75(std::vector<double> values) {
+    if (values.empty()) throw std::invalid_argument("percentile of nothing");
+    std::sort(values.begin(), values.end());
+    const size_t rank = (3 * values.size() + 3) / 4;  // ceil(0.75 n), from 1
+    return values[rank - 1];
+}
+
 std::string Fixed(double value, int decimals) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -65,6 +72,23 @@ std::string Milliseconds(double seconds) { return Fixed(seconds * 1000, 1) + " m
 
 std::string KiB(long kib) { return std::to_string(kib) + " KiB"; }
 
+std::string KiBChange(long kib) {
+    std::string change = KiB(kib);
+    if (kib >= 0) change.insert(0, 1, '+');
+    return change;
+}
+
+// Two decimals: a run on a small source takes about a millisecond.
+std::string MillisecondsOf(const std::vector<double>& seconds) {
+    return Fixed(Median(seconds) * 1000, 2) + " ms (p75 " + Fixed(Percentile75(seconds) * 1000, 2) + ")";
+}
+
+std::string KiBOf(const std::vector<double>& kib) {
+    if (kib.size() == 1) return KiB(static_cast<long>(kib[0]));
+    return KiB(static_cast<long>(Median(kib))) + " (p75 " + std::to_string(static_cast<long>(Percentile75(kib))) +
+           ")";
+}
+
 // MemTotal is given in kB.
 std::string MemoryInGiB() {
     const std::string total = ProcValue("/proc/meminfo", "MemTotal");
@@ -72,12 +96,15 @@ std::string MemoryInGiB() {
     return kB > 0 ? Fixed(kB / (1 << 20), 1) + " GiB" : total;
 }
 
-void PrintMachine() {
+void PrintMachine(const std::string& cores) {
     std::printf("Machine: %u cores, %s, %s memory\n", std::thread::hardware_concurrency(),
                 ProcValue("/proc/cpuinfo", "model name").c_str(), MemoryInGiB().c_str());
-    std::printf("Every figure is a median (programs %d runs, in process %d runs), against a reference\n"
-                "measured in the same run.\n\n",
-                ProgramRuns, Runs);
+    std::printf("%s\n", cores.c_str());
+    std::printf("Every figure is a median against a reference measured in the same run; the programs'\n"
+                "have their 75th percentile (p75) beside it. Programs timed %d runs (%d on the sources of\n"
+                "1 MiB and less), their peak memory %d traced runs (1 on the 1 GiB source), figures in\n"
+                "the benchmark's own process %d runs.\n\n",
+                ProgramRuns, SmallSourceRuns, Runs, Runs);
 }
 
 void PrintHeader() {
@@ -87,7 +114,8 @@ void PrintHeader() {
 }
 
 void Print(const Row& row) {
-    if (row.Verdict != "met" && row.Verdict != "watch") Missed = true;
+    const bool skipped = row.Verdict.rfind("skipped", 0) == 0;
+    if (row.Verdict != "met" && row.Verdict != "watch" && !skipped) Missed = true;
     PrintCells(row);
     std::fflush(stdout);
 }

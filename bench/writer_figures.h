@@ -1,16 +1,16 @@
-// Figures 4 and 5: the ANSI writer and the console in the benchmark's own
-// process, against libvterm given the same bytes.
+// The ANSI writer and the console in the benchmark's own process, against
+// libvterm given the same bytes.
 #pragma once
 
 #include <string>
 
 namespace WriterFigures {
 
-// Figure 4. `stream` is the 64 MiB ANSI source, written as a terminal
-// would get it. Returns libvterm's time for the whole stream (the median),
-// the reference of the viewer's figure.
+// The writer's throughput. `stream` is the 64 MiB ANSI source, written as
+// a terminal would get it. Returns libvterm's time for the whole stream
+// (the median), the reference of the viewer's figure.
 double RunThroughput(const std::string& stream);
-// Figure 5.
+// What one character costs, written or echoed.
 void RunCharacterCosts();
 
 }  // namespace WriterFigures

@@ -1,0 +1,49 @@
+#include "bench/cores.h"
+
+#include <sched.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace Cores {
+namespace {
+
+std::vector<int> AllowedCores(const cpu_set_t& set) {
+    std::vector<int> cores;
+    for (int core = 0; core < CPU_SETSIZE; ++core) {
+        if (CPU_ISSET(core, &set)) cores.push_back(core);
+    }
+    return cores;
+}
+
+std::string Named(const std::vector<int>& cores) {
+    std::string names;
+    for (size_t i = 0; i < cores.size(); ++i) {
+        if (i > 0) names += i + 1 == cores.size() ? " and " : ", ";
+        names += std::to_string(cores[i]);
+    }
+    return names;
+}
+
+}  // namespace
+
+std::string PinToTwo() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) throw std::runtime_error("sched_getaffinity failed");
+    const std::vector<int> allowed = AllowedCores(set);
+    if (allowed.size() <= 2) {
+        return "Measured on the " + std::to_string(allowed.size()) + " core(s) it was given: " + Named(allowed) + ".";
+    }
+    // The first two it may use: 0 and 1 on a whole machine, the first two
+    // it was given under taskset.
+    const std::vector<int> chosen{allowed[0], allowed[1]};
+    cpu_set_t pinned;
+    CPU_ZERO(&pinned);
+    for (int core : chosen) CPU_SET(core, &pinned);
+    if (sched_setaffinity(0, sizeof pinned, &pinned) != 0) throw std::runtime_error("sched_setaffinity failed");
+    return "Pinned to cores " + Named(chosen) + " of the " + std::to_string(allowed.size()) +
+           " it may use (sched_setaffinity); every program it runs is held there too.";
+}
+
+}  // namespace Cores
