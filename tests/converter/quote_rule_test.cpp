@@ -1,5 +1,5 @@
-// The quote rule, on lines of every shape the wide path handles differently:
-// quotes at every offset of its 64-byte steps, runs of quotes, lines that
+// The quote rule, on lines of every shape: quotes at every offset of the
+// first bytes and near the end of the room, runs of quotes, lines that
 // reach the longest string, and lines one byte too long.
 #include <string>
 #include <vector>
@@ -32,8 +32,8 @@ std::vector<std::string> Lines() {
         std::string(2978, '"'),                          // 2,978 quotes become 35,736 bytes
         std::string(MaxStringLength + 1, 'x'),
     };
-    // A quote, and two, at every offset of the first steps, in lines of
-    // lengths around the step.
+    // A quote, and two, at every offset, in lines of lengths around the
+    // steps of a vector scan.
     for (size_t length : {1, 31, 32, 33, 63, 64, 65, 127, 128, 129, 200}) {
         for (size_t at = 0; at < length; ++at) {
             std::string line(length, static_cast<char>('a' + at % 26));
