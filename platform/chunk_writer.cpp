@@ -120,8 +120,6 @@ ChunkOutcome WriteLines(std::string_view bytes, std::span<const uint32_t> lineEn
     return File.Failure;
 }
 
-ChunkOutcome FinishLines() { return File.Failure; }
-
 void StopLines() {
     const SignalsHeld held;
     File = FileState{};

@@ -44,7 +44,8 @@ bool IsDirectory(const std::string& host) {
     return stat(host.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// The host's refusals as the DOS error numbers they stand for.
+}  // namespace
+
 int ErrorNumberFor(int error) {
     switch (error) {
     case ENOENT: return FileNotFound;
@@ -64,8 +65,10 @@ int ErrorNumberFor(int error) {
     }
 }
 
+namespace {
+
 // A missing file is "file not found" only where its directory exists.
-int ErrorNumberFor(int error, const std::string& host) {
+int ErrorNumberForPath(int error, const std::string& host) {
     if (error == ENOENT && !IsDirectory(DirectoryPart(host))) return PathNotFound;
     return ErrorNumberFor(error);
 }
@@ -97,7 +100,7 @@ int OpenRetrying(const std::string& host, int flags, mode_t mode = 0) {
 // handle, which is what will be read or written.
 int OpenChecked(const std::string& host, int flags, int& handle) {
     const int fd = OpenRetrying(host, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) return ErrorNumberFor(errno, host);
+    if (fd < 0) return ErrorNumberForPath(errno, host);
     struct stat status;
     int refusal = fstat(fd, &status) != 0 ? ErrorNumberFor(errno) : RefusalOf(status);
     if (refusal != 0) {
@@ -179,75 +182,6 @@ bool OrdinaryFileFound(const std::string& host) {
 
 // --- Transfers ---------------------------------------------------------------
 
-int FullWriteAt(int handle, int64_t at, const char* data, size_t size, size_t& written) {
-    const int error = HostIo::FullWriteAt(handle, static_cast<off_t>(at), data, size, written);
-    return error == 0 ? 0 : ErrorNumberFor(error);
-}
-
-int TruncateTo(int handle, int64_t length) {
-    int result;
-    do {
-        result = ftruncate(handle, static_cast<off_t>(length));
-    } while (result != 0 && errno == EINTR);
-    return result == 0 ? 0 : ErrorNumberFor(errno);
-}
-
-// Every signal waits while it is held, so that no handler and no default
-// action can end the program in the middle of what it covers.
-struct SignalsHeld {
-    sigset_t Before;
-    SignalsHeld() {
-        sigset_t all;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &Before);
-    }
-    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &Before, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-};
-
-// --- The chunk writer --------------------------------------------------------
-
-constexpr size_t MostReplaced = 512;
-
-// Invariants, with OldEnd = OutputStart + ReplacedSize (where the file
-// ended before):
-// - the file holds its old bytes up to OutputStart, then the new bytes
-//   written so far up to At; beyond At, what is left of the replaced bytes
-//   while OldEnd > At and they are not cut off yet (ReplacedCut);
-// - WholeEnd is the end of the last whole new line, OutputStart when none.
-// It changes only while every signal is held, so the handler that reads it
-// never sees it half changed.
-struct LineWriterState {
-    int Handle = NoHandle;
-    int64_t OutputStart = 0;
-    int64_t At = 0;
-    int64_t WholeEnd = 0;
-    size_t ReplacedSize = 0;
-    bool ReplacedCut = false;
-};
-LineWriterState Lines;
-char Replaced[MostReplaced];
-
-int64_t OldEnd() { return Lines.OutputStart + static_cast<int64_t>(Lines.ReplacedSize); }
-
-// Only async-signal-safe calls: pwrite and ftruncate.
-void CutBack() {
-    if (Lines.Handle == NoHandle) return;
-    if (Lines.WholeEnd > Lines.OutputStart) {
-        if (Lines.At > Lines.WholeEnd || !Lines.ReplacedCut) TruncateTo(Lines.Handle, Lines.WholeEnd);
-        Lines.At = Lines.WholeEnd;
-        return;
-    }
-    // No whole new line: the bytes they went over are put back (their room
-    // is still the file's, so this takes no new space), and the old end.
-    const size_t over = static_cast<size_t>(std::min(Lines.At, OldEnd()) - Lines.OutputStart);
-    size_t back = 0;
-    if (over > 0) FullWriteAt(Lines.Handle, Lines.OutputStart, Replaced, over, back);
-    if (Lines.At > OldEnd()) TruncateTo(Lines.Handle, OldEnd());
-    Lines.At = Lines.OutputStart;
-}
-
 }  // namespace
 
 bool OrdinaryFileExists(std::string_view path) {
@@ -279,7 +213,7 @@ int OpenForUpdate(std::string_view path, int& handle) {
     if (stat(host.c_str(), &status) == 0) {
         if (const int refusal = RefusalOf(status)) return refusal;
     } else if (errno != ENOENT) {
-        return ErrorNumberFor(errno, host);
+        return ErrorNumberForPath(errno, host);
     }
     return OpenChecked(host, O_RDWR | O_CREAT, handle);
 }
@@ -332,38 +266,6 @@ int ReadAt(int handle, int64_t at, std::span<char> bytes, size_t& got) {
     got = n < 0 ? 0 : static_cast<size_t>(n);
     return n < 0 ? ErrorNumberFor(errno) : 0;
 }
-
-void StartLines(int handle, int64_t at, std::string_view replaced) {
-    const SignalsHeld held;
-    const size_t kept = std::min(replaced.size(), MostReplaced);
-    std::copy_n(replaced.data(), kept, Replaced);
-    Lines = LineWriterState{handle, at, at, at, kept, kept == 0};
-}
-
-ChunkOutcome WriteLines(std::string_view bytes, std::span<const uint32_t> lineEnds) {
-    const SignalsHeld held;
-    ChunkOutcome outcome;
-    size_t written = 0;
-    outcome.Error = FullWriteAt(Lines.Handle, Lines.At, bytes.data(), bytes.size(), written);
-    const auto wholeWritten = std::upper_bound(lineEnds.begin(), lineEnds.end(), written);
-    if (wholeWritten != lineEnds.begin()) Lines.WholeEnd = Lines.At + *(wholeWritten - 1);
-    Lines.At += static_cast<int64_t>(written);
-    if (outcome.Error == 0 && !Lines.ReplacedCut && Lines.At > Lines.OutputStart && Lines.WholeEnd == Lines.At) {
-        // Old bytes after the new lines would read as live source after them.
-        if (OldEnd() > Lines.At) outcome.Error = TruncateTo(Lines.Handle, Lines.At);
-        outcome.Cutting = outcome.Error != 0;
-        Lines.ReplacedCut = outcome.Error == 0;
-    }
-    if (outcome.Error != 0) CutBack();
-    return outcome;
-}
-
-void StopLines() {
-    const SignalsHeld held;
-    Lines = LineWriterState{};
-}
-
-void CutToWholeLines() { CutBack(); }
 
 int Close(int handle) {
     // After EINTR the handle is gone all the same on this host.

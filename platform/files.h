@@ -16,6 +16,9 @@ namespace HostFiles {
 
 inline constexpr int NoHandle = -1;
 
+// The host's refusal (an errno value) as the DOS error number it stands for.
+int ErrorNumberFor(int error);
+
 // Which file a handle reaches, whatever name it was opened by.
 struct FileIdentity {
     uint64_t Device;
@@ -68,10 +71,14 @@ int ReadAt(int handle, int64_t at, std::span<char> bytes, size_t& got);
 // that end at round offsets are much cheaper for the page cache), and
 // `lineEnds` says where the lines that end in them end, in order.
 //
+// After a chunk the file did not take, no other is written: WriteLines
+// tells that first failure again.
+//
 // Whatever happens, the file ends at a whole line of the new ones (or
 // exactly as it was when none is stored yet) whenever the program ends:
 // - no signal ends it while a chunk is being written or cut;
-// - a chunk the disk takes only in part is cut back to its whole lines;
+// - a chunk the disk takes only in part is cut back to its whole lines,
+//   and no chunk after it is written;
 // - an ending signal between chunks cuts the file back the same way
 //   (CutToWholeLines, from the handler);
 // - once a chunk ends at a line end, `replaced` no longer stands after it.
@@ -81,7 +88,7 @@ struct ChunkOutcome {
 };
 void StartLines(int handle, int64_t at, std::string_view replaced);
 ChunkOutcome WriteLines(std::string_view bytes, std::span<const uint32_t> lineEnds);
-// The last chunk has ended at a line end; the file is left alone from now on.
+// The file is left alone from now on.
 void StopLines();
 // Cuts the file back to its last whole new line, or puts back what the new
 // lines replaced when none is whole; only async-signal-safe calls, for an
