@@ -180,8 +180,6 @@ bool OrdinaryFileFound(const std::string& host) {
     return AnyOrdinaryFileMatches(DirectoryPart(host), last);
 }
 
-// --- Transfers ---------------------------------------------------------------
-
 }  // namespace
 
 bool OrdinaryFileExists(std::string_view path) {
