@@ -7,9 +7,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <exception>
+#include <new>
 
 #include "platform/files.h"
 #include "platform/host_io.h"
+#include "platform/run_errors.h"
 
 namespace TerminalSession {
 namespace {
@@ -134,6 +137,32 @@ void OnStopSignal(int number) {
     errno = saved;
 }
 
+bool EndedByOutOfMemory() {
+    const std::exception_ptr thrown = std::current_exception();
+    if (!thrown) return false;
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+// The last net, for memory refused where no fatal error report could
+// catch it (the report itself, the display's end): the terminal given
+// back, the report written plainly, and the status of the error, instead
+// of the C++ runtime's message and an abort. Anything else thrown and not
+// caught still aborts, through the ending signals' handler.
+[[noreturn]] void OnTerminate() {
+    if (!EndedByOutOfMemory()) std::abort();
+    EndAbruptly();
+    static constexpr char report[] = "Error 7 at pgm-ctr: 501\r\n";
+    static_assert(ErrorNumber::OutOfMemory == 7 && PgmCtr::OutOfMemory == 501);
+    WriteToDisplay(report, sizeof report - 1);
+    _exit(ErrorNumber::OutOfMemory);
+}
+
 void OpenWakePipe() {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
@@ -155,6 +184,7 @@ void HandleEndings() {
     Install(SIGCONT, OnContinue, SA_RESTART);
     Install(SIGWINCH, OnWindowChange, SA_RESTART);
     signal(SIGXFSZ, SIG_IGN);
+    std::set_terminate(OnTerminate);
     std::atexit(EndAbruptly);
 }
 
