@@ -1,5 +1,6 @@
 #include "platform/display.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -38,7 +39,13 @@ struct DisplayState {
     bool KeepScrolled = false;
     std::vector<std::vector<Cell>> Scrolled{};
 
-    std::string Out{};  // bytes on their way to standard output
+    std::string Out{};   // bytes on their way to the terminal, behind OutFd
+    std::string Text{};  // bytes of the text display on their way to standard output
+    int OutFd = STDOUT_FILENO;
+    // Terminal with the keys typed on it but standard output elsewhere: the
+    // screen is drawn on the controlling terminal, and standard output gets
+    // the text display's output all the same.
+    bool AlsoText = false;
 
     // Terminal: what it shows, cell by cell, row-major.
     std::vector<uint32_t> Shown{};
@@ -54,7 +61,9 @@ struct DisplayState {
     int ShownCursorRow = 0;
     int ShownCursorColumn = 0;
     // The terminal's own size, and how many rows the screen has moved down
-    // in it since the start; the screen may be smaller than the terminal.
+    // in it since the start; the screen may be smaller than the terminal,
+    // and, once the terminal has been made smaller, larger: what does not
+    // fit is not drawn.
     int TerminalRows = 0;
     int TerminalColumns = 0;
     int RowOffset = 0;
@@ -66,17 +75,22 @@ DisplayState State;
 
 uint32_t Packed(Cell cell) { return cell.Character | (static_cast<uint32_t>(cell.Attribute) << 8); }
 
-// Writes everything unless standard output refuses: a closed pipe or a full
+// Writes everything unless the output refuses: a closed pipe or a full
 // disk ends the output, never the program, so the failure is not looked at.
-void WriteAll(const char* data, size_t size) {
+void WriteAll(int fd, const std::string& data) {
+    if (data.empty()) return;
     size_t written = 0;
-    HostIo::FullWrite(STDOUT_FILENO, data, size, written);
+    HostIo::FullWrite(fd, data.data(), data.size(), written);
 }
 
 void Flush() {
-    WriteAll(State.Out.data(), State.Out.size());
+    WriteAll(State.OutFd, State.Out);
     State.Out.clear();
+    WriteAll(STDOUT_FILENO, State.Text);
+    State.Text.clear();
 }
+
+bool FlushDue() { return State.Out.size() >= FlushThreshold || State.Text.size() >= FlushThreshold; }
 
 void AppendNumber(std::string& out, int number) {
     char digits[12];
@@ -130,11 +144,20 @@ void AppendCells(std::string& out, const Cell* row, int length, bool colours) {
 
 // Terminal ------------------------------------------------------------------
 
-Size TerminalSize() {
+Size TerminalSize(int fd) {
     winsize window{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) != 0) return Size{TextColumns, TextRows};
+    if (ioctl(fd, TIOCGWINSZ, &window) != 0) return Size{TextColumns, TextRows};
     const auto side = [](unsigned short found, int unknown) { return found == 0 ? unknown : std::min<int>(found, 255); };
     return Size{side(window.ws_col, TextColumns), side(window.ws_row, TextRows)};
+}
+
+// Where screen row `row` and column `column` stand on the terminal, kept
+// inside it: only the cursor is ever placed on a cell that does not fit.
+int TerminalRow(int row) { return std::min(row + State.RowOffset, State.TerminalRows); }
+int TerminalColumn(int column) { return std::min(column, State.TerminalColumns); }
+
+bool Fits(int row, int column) {
+    return row + State.RowOffset <= State.TerminalRows && column <= State.TerminalColumns;
 }
 
 void OpenBatch() {
@@ -146,11 +169,28 @@ void OpenBatch() {
 }
 
 void CloseBatch(int cursorRow, int cursorColumn) {
-    AppendCursorPosition(cursorRow + State.RowOffset, cursorColumn);
+    AppendCursorPosition(TerminalRow(cursorRow), TerminalColumn(cursorColumn));
     State.Out.append(ShowCursor);
     State.BatchOpen = false;
     State.ShownCursorRow = cursorRow;
     State.ShownCursorColumn = cursorColumn;
+}
+
+// After a stop or a change of the terminal's size nothing on it is known:
+// it is cleared, and every cell that fits is drawn again. The screen keeps
+// its rows below the ones that scrolled off as far as the terminal is tall.
+void CatchUpWithTerminal(int rows) {
+    if (!TerminalSession::TakeScreenLost()) return;
+    const Size terminal = TerminalSize(State.OutFd);
+    State.TerminalRows = terminal.Rows;
+    State.TerminalColumns = terminal.Columns;
+    State.RowOffset = std::clamp(State.TerminalRows - rows, 0, State.RowOffset);
+    std::fill(State.Shown.begin(), State.Shown.end(), Unknown);
+    OpenBatch();
+    State.Out.append(ClearTerminal);
+    State.PenRow = 0;
+    State.PenAttribute = -1;
+    State.ShownCursorRow = 0;
 }
 
 void DrawCell(int row, int column, int columns, Cell cell) {
@@ -162,27 +202,32 @@ void DrawCell(int row, int column, int columns, Cell cell) {
     }
     State.Out.append(Cp437::GlyphUtf8(cell.Character));
     State.PenRow = row;
-    State.PenColumn = column < columns ? column + 1 : 0;
+    State.PenColumn = column < std::min(columns, State.TerminalColumns) ? column + 1 : 0;
 }
 
+// A cell that does not fit the terminal stays unknown, to be drawn once it
+// fits again.
 void DrawChanges(const Cell* grid, int columns, int rows) {
     for (int row = 1; row <= rows; ++row) {
         const Cell* cells = grid + static_cast<size_t>(row - 1) * columns;
         uint32_t* shown = State.Shown.data() + static_cast<size_t>(row - 1) * columns;
         for (int column = 1; column <= columns; ++column) {
             const uint32_t now = Packed(cells[column - 1]);
-            if (shown[column - 1] == now) continue;
+            if (shown[column - 1] == now || !Fits(row, column)) continue;
             shown[column - 1] = now;
             DrawCell(row, column, columns, cells[column - 1]);
         }
-        if (State.Out.size() >= FlushThreshold) Flush();
+        if (FlushDue()) Flush();
     }
 }
 
 // The leaving top row is drawn first, then a line feed on the bottom row
 // scrolls it into the terminal's scrollback. A screen above the terminal's
-// bottom row moves down instead, leaving that row above it.
+// bottom row moves down instead, leaving that row above it. A screen taller
+// than the terminal scrolls with the terminal's bottom row: its rows below
+// that are not shown, and stay unknown as they move up.
 void ScrollTerminal(const Cell* grid, int columns, int rows) {
+    CatchUpWithTerminal(rows);
     DrawChanges(grid, columns, rows);
     OpenBatch();
     if (rows + State.RowOffset < State.TerminalRows) {
@@ -194,16 +239,17 @@ void ScrollTerminal(const Cell* grid, int columns, int rows) {
             State.Out.append(ResetColours);
             State.PenAttribute = -1;
         }
-        AppendCursorPosition(rows + State.RowOffset, 1);
+        AppendCursorPosition(TerminalRow(rows), 1);
         State.Out.push_back('\n');
     }
     State.PenRow = 0;
     std::move(State.Shown.begin() + columns, State.Shown.end(), State.Shown.begin());
     std::fill(State.Shown.end() - columns, State.Shown.end(), Unknown);
-    if (State.Out.size() >= FlushThreshold) Flush();
+    if (FlushDue()) Flush();
 }
 
 void RefreshTerminal(const Cell* grid, int columns, int rows, int cursorRow, int cursorColumn) {
+    CatchUpWithTerminal(rows);
     DrawChanges(grid, columns, rows);
     if (!State.BatchOpen && cursorRow == State.ShownCursorRow && cursorColumn == State.ShownCursorColumn) return;
     OpenBatch();
@@ -215,6 +261,7 @@ void RefreshTerminal(const Cell* grid, int columns, int rows, int cursorRow, int
 // the cursor row (the line feed scrolls when that row is the bottom one),
 // emptied in those colours so that no cell of ours stays beside it.
 void FinishTerminal(const Cell* grid, int columns, int rows, int cursorRow) {
+    CatchUpWithTerminal(rows);
     DrawChanges(grid, columns, rows);
     OpenBatch();
     State.Out.append(ResetColours);
@@ -231,9 +278,9 @@ int TextLength(const Cell* row, int columns) {
 }
 
 void ScrollText(const Cell* grid, int columns) {
-    AppendCells(State.Out, grid, TextLength(grid, columns), State.ColouredText);
-    State.Out.push_back('\n');
-    if (State.Out.size() >= FlushThreshold) Flush();
+    AppendCells(State.Text, grid, TextLength(grid, columns), State.ColouredText);
+    State.Text.push_back('\n');
+    if (FlushDue()) Flush();
 }
 
 void FinishText(const Cell* grid, int columns, int rows) {
@@ -241,46 +288,70 @@ void FinishText(const Cell* grid, int columns, int rows) {
     while (last > 0 && TextLength(grid + static_cast<size_t>(last - 1) * columns, columns) == 0) --last;
     for (int row = 1; row <= last; ++row) {
         const Cell* cells = grid + static_cast<size_t>(row - 1) * columns;
-        AppendCells(State.Out, cells, TextLength(cells, columns), State.ColouredText);
-        State.Out.push_back('\n');
-        if (State.Out.size() >= FlushThreshold) Flush();
+        AppendCells(State.Text, cells, TextLength(cells, columns), State.ColouredText);
+        State.Text.push_back('\n');
+        if (FlushDue()) Flush();
     }
     Flush();
 }
 
-void StartOutput(Size screen, Size terminal, bool colouredText) {
+// `outFd` is the terminal drawn on, or -1 for the text display alone.
+void StartOutput(Size screen, Size terminal, bool colouredText, int outFd) {
     signal(SIGPIPE, SIG_IGN);
-    const bool onTerminal = isatty(STDOUT_FILENO) == 1;
+    const bool onTerminal = outFd >= 0;
+    const bool text = outFd != STDOUT_FILENO;
     const size_t cells = onTerminal ? static_cast<size_t>(screen.Columns) * screen.Rows : 0;
     State = DisplayState{
         .Current = onTerminal ? Kind::Terminal : Kind::Text,
+        .OutFd = onTerminal ? outFd : STDOUT_FILENO,
+        .AlsoText = onTerminal && text,
         .Shown = std::vector<uint32_t>(cells, Unknown),
         .TerminalRows = terminal.Rows,
         .TerminalColumns = terminal.Columns,
         .ColouredText = colouredText,
     };
-    State.Out.reserve(FlushThreshold + 4096);
+    if (text) State.Text.reserve(FlushThreshold + 4096);
     if (!onTerminal) return;
+    State.Out.reserve(FlushThreshold + 4096);
     // Nothing of what the terminal showed may stay beside a smaller screen.
     if (screen.Columns < terminal.Columns || screen.Rows < terminal.Rows) State.Out.append(ClearTerminal);
     // The terminal carries our colours, and may be left with a hidden
     // cursor, from now to the end of Finish.
-    TerminalSession::DisplayInUse();
+    TerminalSession::DisplayInUse(State.OutFd);
+}
+
+// The controlling terminal, when the keys come from it but standard output
+// goes elsewhere: the screen is drawn there, so that typing is never blind.
+// -1 otherwise.
+int ControllingTerminalForKeys() {
+    if (isatty(STDOUT_FILENO) == 1 || isatty(STDIN_FILENO) != 1) return -1;
+    const int fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (isatty(fd) == 1) return fd;
+    close(fd);
+    return -1;
 }
 
 }  // namespace
 
-Size StandardOutputSize() { return StandardOutputIsTerminal() ? TerminalSize() : Size{TextColumns, TextRows}; }
+Size StandardOutputSize() { return StandardOutputIsTerminal() ? TerminalSize(STDOUT_FILENO) : Size{TextColumns, TextRows}; }
 
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
 Size StartForStandardOutput() {
     const Size size = StandardOutputSize();
-    StartOutput(size, size, false);
+    if (StandardOutputIsTerminal()) {
+        StartOutput(size, size, false, STDOUT_FILENO);
+    } else {
+        const int terminal = ControllingTerminalForKeys();
+        StartOutput(size, terminal >= 0 ? TerminalSize(terminal) : size, false, terminal);
+    }
     return size;
 }
 
-void StartForStandardOutput(Size size, bool colouredText) { StartOutput(size, StandardOutputSize(), colouredText); }
+void StartForStandardOutput(Size size, bool colouredText) {
+    StartOutput(size, StandardOutputSize(), colouredText, StandardOutputIsTerminal() ? STDOUT_FILENO : -1);
+}
 
 void StartInMemory(bool keepScrolledRows) {
     State = DisplayState{.Current = Kind::Memory, .KeepScrolled = keepScrolledRows};
@@ -290,6 +361,7 @@ void ScrollingUp(const Cell* grid, int columns, int rows) {
     switch (State.Current) {
     case Kind::Terminal:
         ScrollTerminal(grid, columns, rows);
+        if (State.AlsoText) ScrollText(grid, columns);
         break;
     case Kind::Text:
         ScrollText(grid, columns);
@@ -306,7 +378,7 @@ void Refresh(const Cell* grid, int columns, int rows, int cursorRow, int cursorC
 
 void Finish(const Cell* grid, int columns, int rows, int cursorRow, int) {
     if (State.Current == Kind::Terminal) FinishTerminal(grid, columns, rows, cursorRow);
-    if (State.Current == Kind::Text) FinishText(grid, columns, rows);
+    if (State.Current == Kind::Text || State.AlsoText) FinishText(grid, columns, rows);
 }
 
 const std::vector<std::vector<Cell>>& ScrolledRows() { return State.Scrolled; }

@@ -39,6 +39,9 @@ struct KeyboardState {
     char* End = nullptr;
     int InputFd = -1;
     bool SkipLineFeed = false;  // a CR ended the last line of a pipe
+    // A wait for a key ended because a signal lost the screen: the key read
+    // is then an ignored one, and the display catches up before the next.
+    bool Woken = false;
 };
 KeyboardState State;
 
@@ -48,15 +51,30 @@ KeyboardState State;
 std::array<char, 64 * 1024> Buffer;
 std::string GivenBytes;
 
-// False when nothing is readable within `milliseconds`; trouble is left
-// for read() to report.
+// False when nothing is readable within `milliseconds`, or when a wait
+// for ever was woken by a signal that lost the screen (State.Woken); trouble
+// is left for read() to report.
 bool WaitReadable(int milliseconds) {
-    pollfd ready{State.InputFd, POLLIN, 0};
+    pollfd ready[2] = {{State.InputFd, POLLIN, 0}, {TerminalSession::WakeFd(), POLLIN, 0}};
+    const nfds_t count = milliseconds == WaitForEver && ready[1].fd >= 0 ? 2 : 1;
     for (;;) {
-        const int found = poll(&ready, 1, milliseconds);
-        if (found >= 0) return found > 0;
-        if (errno != EINTR) return true;
+        const int found = poll(ready, count, milliseconds);
+        if (found < 0 && errno == EINTR) continue;
+        if (found < 0) return true;
+        if (count == 2 && ready[0].revents == 0 && ready[1].revents != 0) {
+            TerminalSession::DrainWake();
+            State.Woken = true;
+            return false;
+        }
+        return found > 0;
     }
+}
+
+// True once after a wait was woken rather than given a byte.
+bool TakeWoken() {
+    const bool woken = State.Woken;
+    State.Woken = false;
+    return woken;
 }
 
 // Reads more bytes behind the ones held, which stay where they are to be
@@ -70,7 +88,8 @@ bool ReadMore(int milliseconds) {
         State.Next = Buffer.data();
         State.End = State.Next + held;
     }
-    if (milliseconds != WaitForEver && !WaitReadable(milliseconds)) return false;
+    const bool mayWake = TerminalSession::WakeFd() >= 0;
+    if ((milliseconds != WaitForEver || mayWake) && !WaitReadable(milliseconds)) return false;
     for (;;) {
         const auto room = static_cast<size_t>(Buffer.data() + Buffer.size() - State.End);
         const ssize_t got = HostIo::SafeRead(State.InputFd, State.End, room);
@@ -127,6 +146,7 @@ Key ReadPipeKey() {
     int byte = TakeByte(WaitForEver);
     if (State.SkipLineFeed && byte == '\n') byte = TakeByte(WaitForEver);
     State.SkipLineFeed = false;
+    if (byte < 0 && TakeWoken()) return IgnoredKey;
     switch (byte) {
     case -1:
     case '\n':
@@ -143,14 +163,17 @@ Key ReadPipeKey() {
     }
 }
 
-// ESC [ has been taken: parameters and intermediates up to the final
-// byte. A byte that belongs to no sequence breaks it off and is left to be
-// a key of its own.
-Key ControlSequenceKey() {
+bool IsFinalByte(int byte) { return byte >= 0x40 && byte <= 0x7E; }
+
+// ESC [ or ESC O has been taken: parameters and intermediates up to the
+// final byte; the Left arrow is the final D alone. rxvt ends its keys with
+// Shift by `$` after the parameters. A byte that belongs to no sequence
+// breaks it off and is left to be a key of its own.
+Key SequenceRestKey() {
     bool plain = true;
     for (;;) {
         const int byte = PeekByte(0, SequencePause);
-        if (byte >= 0x40 && byte <= 0x7E) {
+        if (IsFinalByte(byte) || (byte == '$' && !plain)) {
             ++State.Next;
             return plain && byte == 'D' ? LeftArrowKey : IgnoredKey;
         }
@@ -160,31 +183,44 @@ Key ControlSequenceKey() {
     }
 }
 
+// ESC [ has been taken. The Linux console's F1 to F5 are ESC [ [ and a
+// letter.
+Key ControlSequenceKey() {
+    if (PeekByte(0, SequencePause) != '[') return SequenceRestKey();
+    ++State.Next;
+    if (IsFinalByte(PeekByte(0, SequencePause))) ++State.Next;
+    return IgnoredKey;
+}
+
 // Alt sends ESC before a key's own bytes, Alt with Esc another ESC: a run
 // of ESCs is taken in one loop, as long as a paste may make it, and then
-// what follows the last one; with Alt the whole is a key that is ignored.
+// what follows the last one; after two or more the whole is a key that is
+// ignored. A lone ESC followed by a byte that cannot go on a sequence (not
+// `[` or `O`) was Esc typed quickly before another key: Esc, and the byte
+// is left to be that key.
 Key EscapeSequenceKey() {
-    int byte = TakeByte(SequencePause);
+    int byte = PeekByte(0, SequencePause);
     bool withAlt = false;
     while (byte == 27) {
+        ++State.Next;
         withAlt = true;
-        byte = TakeByte(SequencePause);
+        byte = PeekByte(0, SequencePause);
     }
-    Key key = IgnoredKey;
-    if (byte < 0) {
-        key = EscapeKey;
-    } else if (byte == '[') {
-        key = ControlSequenceKey();
-    } else if (byte == 'O') {
-        key = TakeByte(SequencePause) == 'D' ? LeftArrowKey : IgnoredKey;
-    } else {
+    if (byte < 0) return withAlt ? IgnoredKey : EscapeKey;
+    if (byte != '[' && byte != 'O') {
+        if (!withAlt) return EscapeKey;
+        ++State.Next;
         CharacterKey(static_cast<uint8_t>(byte), SequencePause);  // Alt with a key: the whole character of it
+        return IgnoredKey;
     }
+    ++State.Next;
+    const Key key = byte == '[' ? ControlSequenceKey() : SequenceRestKey();
     return withAlt ? IgnoredKey : key;
 }
 
 Key ReadTerminalKey() {
     const int byte = TakeByte(WaitForEver);
+    if (byte < 0 && TakeWoken()) return IgnoredKey;
     switch (byte) {
     case -1:
     case '\r':

@@ -30,7 +30,7 @@ inline constexpr int16_t PathNotFound = 76;
 }  // namespace ErrorNumber
 
 // The steps, by program part: 1xx the console, 2xx the two files, 3xx
-// quorvel's statements, 4xx quorvel2's.
+// quorvel's statements, 4xx quorvel2's, 5xx the run as a whole.
 namespace PgmCtr {
 inline constexpr int16_t MoveCursor = 101;
 inline constexpr int16_t SetColor = 102;
@@ -55,4 +55,6 @@ inline constexpr int16_t StringStatementTooLong = 301;
 
 inline constexpr int16_t LineCountOverflow = 401;
 inline constexpr int16_t ElementStatementTooLong = 402;
+
+inline constexpr int16_t OutOfMemory = 501;  // memory refused anywhere in the run
 }  // namespace PgmCtr

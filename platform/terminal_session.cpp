@@ -1,44 +1,78 @@
 #include "platform/terminal_session.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <exception>
+#include <new>
 
 #include "platform/files.h"
 #include "platform/host_io.h"
+#include "platform/run_errors.h"
 
 namespace TerminalSession {
 namespace {
 
-// SIGABRT too: a failure that aborts must not leave the terminal raw.
-constexpr int Endings[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT};
+// Every signal whose default action ends the process and that can be
+// caught, apart from SIGPIPE (the display ignores it: a closed pipe ends
+// the output, not the run), SIGXFSZ (ignored, see the header) and the
+// real-time signals, which are added in a loop. SIGABRT too: a failure that
+// aborts must not leave the terminal raw.
+constexpr int Endings[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2,  SIGALRM,
+                           SIGVTALRM, SIGPROF, SIGXCPU, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,   SIGTRAP,
+                           SIGSYS,  SIGPWR,  SIGSTKFLT, SIGIO};
+constexpr int Stops[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 struct SessionState {
     termios Original{};  // the terminal's settings before raw mode
+    termios Raw{};       // and in raw mode
     bool EndingsHandled = false;
+    int WakeRead = -1;  // the self-pipe the signals write into
+    int WakeWrite = -1;
 };
 SessionState State;
 
-// The two marks the signal handler reads stay apart from the state, as
+// The marks the signal handlers read stay apart from the state, as
 // volatile sig_atomic_t: the only kind a handler may read while the rest of
 // the program writes it.
-volatile sig_atomic_t RawMode = 0;
+volatile sig_atomic_t RawMode = 0;      // the terminal is raw now
+volatile sig_atomic_t RawWanted = 0;    // and is to be raw again after a stop
 volatile sig_atomic_t DisplayDrawing = 0;
+volatile sig_atomic_t DisplayFd = STDOUT_FILENO;
+volatile sig_atomic_t ScreenLost = 0;
+
+void WriteToDisplay(const char* text, size_t size) {
+    size_t written = 0;
+    HostIo::FullWrite(DisplayFd, text, size, written);
+}
 
 void ResetDisplay() {
     if (!DisplayDrawing) return;
     DisplayDrawing = 0;
     static constexpr char reset[] = "\x1b[0m\x1b[?25h\r\n\x1b[K";
-    size_t written = 0;
-    HostIo::FullWrite(STDOUT_FILENO, reset, sizeof reset - 1, written);
+    WriteToDisplay(reset, sizeof reset - 1);
 }
 
-// The terminal is put right, then the signal ends the program the way it
-// would have: the default action, with the signal no longer blocked.
-void OnEndingSignal(int number) {
-    EndAbruptly();
+void Install(int number, void (*handler)(int), int flags) {
+    struct sigaction before {};
+    sigaction(number, nullptr, &before);
+    // Ignored by whoever started the program: it stays ignored.
+    if (before.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigfillset(&action.sa_mask);
+    sigaction(number, &action, nullptr);
+}
+
+// The signal's own action, with the signal no longer blocked: for an
+// ending signal the end, for a stopping one the stop, from which it
+// returns once the program is continued.
+void TakeDefaultAction(int number) {
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
@@ -48,7 +82,92 @@ void OnEndingSignal(int number) {
     sigaddset(&only, number);
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
     raise(number);
+}
+
+// The terminal is put right, then the signal ends the program the way it
+// would have.
+void OnEndingSignal(int number) {
+    EndAbruptly();
+    TakeDefaultAction(number);
     _exit(128 + number);
+}
+
+void LoseScreen() {
+    ScreenLost = 1;
+    if (State.WakeWrite < 0) return;
+    const char wake = 1;
+    const ssize_t ignored = write(State.WakeWrite, &wake, 1);  // a full pipe already wakes
+    (void)ignored;
+}
+
+bool InForeground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+
+// Continued: raw mode again, only in the foreground (from the background
+// the change would stop the program once more), and the screen drawn anew.
+void Resume() {
+    if (RawWanted && !RawMode && InForeground() && tcsetattr(STDIN_FILENO, TCSANOW, &State.Raw) == 0) RawMode = 1;
+    LoseScreen();
+}
+
+void OnContinue(int) {
+    const int saved = errno;
+    Resume();
+    errno = saved;
+}
+
+void OnWindowChange(int) {
+    const int saved = errno;
+    LoseScreen();
+    errno = saved;
+}
+
+// The shell gets its terminal as it gave it, colours reset and the cursor
+// shown; the program stops, and goes on from here when continued.
+void OnStopSignal(int number) {
+    const int saved = errno;
+    if (RawMode) tcsetattr(STDIN_FILENO, TCSANOW, &State.Original);
+    RawMode = 0;
+    if (DisplayDrawing) {
+        static constexpr char plain[] = "\x1b[0m\x1b[?25h\r\n";
+        WriteToDisplay(plain, sizeof plain - 1);
+    }
+    TakeDefaultAction(number);
+    Install(number, OnStopSignal, SA_RESTART);
+    Resume();
+    errno = saved;
+}
+
+bool EndedByOutOfMemory() {
+    const std::exception_ptr thrown = std::current_exception();
+    if (!thrown) return false;
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+// The last net, for memory refused where no fatal error report could
+// catch it (the report itself, the display's end): the terminal given
+// back, the report written plainly, and the status of the error, instead
+// of the C++ runtime's message and an abort. Anything else thrown and not
+// caught still aborts, through the ending signals' handler.
+[[noreturn]] void OnTerminate() {
+    if (!EndedByOutOfMemory()) std::abort();
+    EndAbruptly();
+    static constexpr char report[] = "Error 7 at pgm-ctr: 501\r\n";
+    static_assert(ErrorNumber::OutOfMemory == 7 && PgmCtr::OutOfMemory == 501);
+    WriteToDisplay(report, sizeof report - 1);
+    _exit(ErrorNumber::OutOfMemory);
+}
+
+void OpenWakePipe() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    State.WakeRead = ends[0];
+    State.WakeWrite = ends[1];
 }
 
 }  // namespace
@@ -56,17 +175,16 @@ void OnEndingSignal(int number) {
 void HandleEndings() {
     if (State.EndingsHandled) return;
     State.EndingsHandled = true;
-    struct sigaction handler {};
-    handler.sa_handler = OnEndingSignal;
-    sigemptyset(&handler.sa_mask);
-    for (const int number : Endings) sigaddset(&handler.sa_mask, number);
-    for (const int number : Endings) {
-        struct sigaction before {};
-        sigaction(number, nullptr, &before);
-        // Ignored by whoever started the program: it stays ignored.
-        if (before.sa_handler != SIG_IGN) sigaction(number, &handler, nullptr);
-    }
+    OpenWakePipe();
+    for (const int number : Endings) Install(number, OnEndingSignal, 0);
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) Install(number, OnEndingSignal, 0);
+    // A stop may come in the middle of a change to the terminal: it is
+    // begun again afterwards.
+    for (const int number : Stops) Install(number, OnStopSignal, SA_RESTART);
+    Install(SIGCONT, OnContinue, SA_RESTART);
+    Install(SIGWINCH, OnWindowChange, SA_RESTART);
     signal(SIGXFSZ, SIG_IGN);
+    std::set_terminate(OnTerminate);
     std::atexit(EndAbruptly);
 }
 
@@ -79,22 +197,42 @@ void EnterRawMode() {
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    State.Raw = raw;
     RawMode = 1;
+    RawWanted = 1;
     // Keys typed before now went through line editing (an Enter became a
     // line feed), so they are dropped rather than misread.
     if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) RawMode = 0;
 }
 
 void RestoreTerminal() {
+    RawWanted = 0;
     if (!RawMode) return;
     // Never waits for output to drain: this also runs in a signal handler.
     tcsetattr(STDIN_FILENO, TCSANOW, &State.Original);
     RawMode = 0;
 }
 
-void DisplayInUse() { DisplayDrawing = 1; }
+void DisplayInUse(int fd) {
+    DisplayFd = fd;
+    DisplayDrawing = 1;
+}
 
 void DisplayFinished() { DisplayDrawing = 0; }
+
+bool TakeScreenLost() {
+    if (!ScreenLost) return false;
+    ScreenLost = 0;
+    return true;
+}
+
+int WakeFd() { return State.WakeRead; }
+
+void DrainWake() {
+    char drained[64];
+    while (State.WakeRead >= 0 && read(State.WakeRead, drained, sizeof drained) > 0) {
+    }
+}
 
 void EndAbruptly() {
     HostFiles::CutToWholeLines();

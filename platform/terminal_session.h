@@ -1,21 +1,30 @@
 // The program's session on the host's terminal: what it changes there, and
-// how all of it is given back however the program ends.
+// how all of it is given back however the program ends or stops.
 //
 // Standard input goes into raw mode once, with one switch, and the settings
 // it had come back at exit. The display marks the time it has our colours
-// or a hidden cursor on the terminal. The ending signals (SIGTERM, SIGHUP,
-// SIGINT, SIGQUIT and SIGABRT, which a failing check raises) give both back,
-// leave the include file at a whole line,
-// and then end the program the way they would have, so that its exit status
-// still tells what ended it; one ignored by whoever started the program
-// (nohup, a background job) stays ignored. SIGXFSZ is ignored, so that a
-// file size limit acts as a full disk: the write fails and says so.
+// or a hidden cursor on the terminal. Every signal whose default action
+// ends the program and that can be caught (SIGTERM, SIGHUP, SIGINT,
+// SIGQUIT, SIGABRT, which a failing check raises, the crashes SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL, and the rest) gives both back, leaves the include
+// file at a whole line, and then ends the program the way it would have,
+// so that its exit status still tells what ended it; one ignored by whoever
+// started the program (nohup, a background job) stays ignored. SIGXFSZ is
+// ignored, so that a file size limit acts as a full disk: the write fails
+// and says so.
+//
+// Job control: SIGTSTP, SIGTTIN and SIGTTOU give the terminal back and stop
+// the program; once it is continued (SIGCONT) and in the foreground, raw
+// mode is taken again and the screen counts as lost, to be drawn whole. A
+// change of the terminal's size (SIGWINCH) loses the screen too. Either
+// wakes a wait for a key (WakeFd).
 #pragma once
 
 namespace TerminalSession {
 
-// The handlers for the ending signals, SIGXFSZ ignored, and EndAbruptly at
-// exit. Safe to call more than once; only the first call does anything.
+// The handlers for the ending and stopping signals, SIGCONT and SIGWINCH,
+// SIGXFSZ ignored, and EndAbruptly at exit. Safe to call more than once;
+// only the first call does anything.
 void HandleEndings();
 
 // Standard input, a terminal, in raw mode: no echo, no line editing, no
@@ -24,13 +33,25 @@ void HandleEndings();
 void EnterRawMode();
 
 // Gives the terminal back its settings as they were before raw mode. Safe
-// to call more than once, and from a signal handler.
+// to call more than once, and from a signal handler. Raw mode is not taken
+// again after it.
 void RestoreTerminal();
 
-// The display has begun to draw on the terminal, and has put it right at
-// its end (colours reset, cursor shown, a fresh line).
-void DisplayInUse();
+// The display has begun to draw on the terminal behind `fd`, and has put
+// it right at its end (colours reset, cursor shown, a fresh line).
+void DisplayInUse(int fd);
 void DisplayFinished();
+
+// True once after the terminal's screen was lost (the program continued
+// after a stop, or the terminal changed its size): the display then asks
+// the terminal's size again and draws every cell.
+bool TakeScreenLost();
+
+// Readable while a signal has lost the screen since the last DrainWake, so
+// that a wait for a key can end and let the display catch up; -1 before
+// HandleEndings.
+int WakeFd();
+void DrainWake();
 
 // The program ends other than through the display's end: the include file
 // being written is cut back to its whole lines (HostFiles::CutToWholeLines),

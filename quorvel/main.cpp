@@ -1,16 +1,23 @@
 // Quorvel: an ANSI/ASCII file becomes BASIC statements that rebuild its
 // text in one string variable.
+#include <new>
+
 #include "ansi/console.h"
 #include "converter/converter.h"
 #include "quorvel/string_generator.h"
 
 int main() {
-    Console::Start();
     int status = 0;
+    // Out of memory anywhere, the start included: a fatal error like the others.
     try {
-        status = StringGenerator::Run();
-    } catch (const RunError& error) {
-        status = ConverterSession::ReportFatalError(error);
+        Console::Start();
+        try {
+            status = StringGenerator::Run();
+        } catch (const RunError& error) {
+            status = ConverterSession::ReportFatalError(error);
+        }
+    } catch (const std::bad_alloc&) {
+        status = ConverterSession::ReportFatalError(RunError{ErrorNumber::OutOfMemory, PgmCtr::OutOfMemory});
     }
     Console::Finish();
     return status;

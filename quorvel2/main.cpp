@@ -1,16 +1,23 @@
 // Quorvel2: an ANSI/ASCII file becomes BASIC statements that rebuild its
 // text in a string array, one element a line.
+#include <new>
+
 #include "ansi/console.h"
 #include "converter/converter.h"
 #include "quorvel2/array_generator.h"
 
 int main() {
-    Console::Start();
     int status = 0;
+    // Out of memory anywhere, the start included: a fatal error like the others.
     try {
-        status = ArrayGenerator::Run();
-    } catch (const RunError& error) {
-        status = ConverterSession::ReportFatalError(error);
+        Console::Start();
+        try {
+            status = ArrayGenerator::Run();
+        } catch (const RunError& error) {
+            status = ConverterSession::ReportFatalError(error);
+        }
+    } catch (const std::bad_alloc&) {
+        status = ConverterSession::ReportFatalError(RunError{ErrorNumber::OutOfMemory, PgmCtr::OutOfMemory});
     }
     Console::Finish();
     return status;

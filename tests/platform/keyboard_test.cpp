@@ -107,12 +107,47 @@ TEST(TerminalKeys, EscapeSequencesAreReadWhole) {
                                         {"\x1b[A\x1b[C\x1bOA", "- - -"},
                                         {"\x1b[1;5D", "-"},   // Ctrl-Left
                                         {"\x1b[15~z", "- z"},  // F5
-                                        {"\x1bx", "-"},       // Alt-x
-                                        {"\x1b\xC3\xA9z", "- z"},
+                                        {"\x1b\x1bx", "-"},   // Alt-Esc, then x: one Alt key
                                         {"\x1b\x1b[D", "-"},  // Alt-Left on some terminals
                                         {"\x1b[2\x03", "- #3"},  // broken off by a byte of no sequence
                                         {"\x1b[", "-"},
                                         {"\x1bO", "-"},
+                                    });
+}
+
+// What common terminals send for their keys, each followed by `z` to show
+// that the sequence was read whole and nothing of it was typed.
+TEST(TerminalKeys, KeysOfCommonTerminals) {
+    ExpectKeys(InputKind::Terminal, {
+                                        {"\x1b[Dz", "Left z"},       // Left: xterm, tmux, screen, rxvt, Linux
+                                        {"\x1bODz", "Left z"},       // Left in application mode
+                                        {"\x1b[1;2Dz", "- z"},       // Shift-Left, xterm
+                                        {"\x1bOdz", "- z"},          // Ctrl-Left, rxvt
+                                        {"\x1b[Hz", "- z"},          // Home, xterm
+                                        {"\x1b[1~z", "- z"},         // Home, tmux, screen, Linux
+                                        {"\x1b[3;5~z", "- z"},       // Ctrl-Delete, xterm
+                                        {"\x1bOPz", "- z"},          // F1, xterm
+                                        {"\x1bO2Pz", "- z"},         // Shift-F1, older xterm
+                                        {"\x1b[[Az", "- z"},         // F1, Linux console
+                                        {"\x1b[[Ez", "- z"},         // F5, Linux console
+                                        {"\x1b[11~z", "- z"},        // F1, rxvt
+                                        {"\x1b[23$z", "- z"},        // Shift-F11, rxvt
+                                        {"\x1b[2^z", "- z"},         // Ctrl-Insert, rxvt
+                                        {"\x1b[2@z", "- z"},         // Ctrl-Shift-Insert, rxvt
+                                        {"\x1b[Zz", "- z"},          // Shift-Tab
+                                        {"\x1bOMz", "- z"},          // keypad Enter in application mode
+                                        {"\x1b[200~z", "- z"},       // start of a bracketed paste
+                                    });
+}
+
+// Esc and then another key within the wait for a sequence: both keys.
+TEST(TerminalKeys, EscFollowedQuicklyByAKey) {
+    ExpectKeys(InputKind::Terminal, {
+                                        {"\x1b\r", "Esc Enter"},
+                                        {"\x1bx", "Esc x"},
+                                        {"\x1b\x7f", "Esc BS"},
+                                        {"\x1b\xC3\xA9z", "Esc #130 z"},
+                                        {"\x1b\x1b", "-"},  // Alt-Esc
                                     });
 }
 
