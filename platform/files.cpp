@@ -22,10 +22,20 @@ namespace {
 
 using namespace ErrorNumber;
 
-// The host's form of a path: '\' separates components as '/' does, and the
-// CP437 text becomes UTF-8. A NUL byte cannot reach the host at all.
+struct PathRules {
+    PathForm Form = PathForm::Dos;
+};
+PathRules Rules;
+
+// The host's form of a path: the DOS way, '\' separates components as '/'
+// does, and the CP437 text becomes UTF-8. A NUL byte cannot reach the host
+// at all.
 bool ToHostPath(std::string_view path, std::string& host) {
     if (path.find('\0') != std::string_view::npos) return false;
+    if (Rules.Form == PathForm::Host) {
+        host = path;
+        return true;
+    }
     std::string slashes(path);
     std::replace(slashes.begin(), slashes.end(), '\\', '/');
     host = Cp437::ToUtf8(slashes);
@@ -45,6 +55,8 @@ bool IsDirectory(const std::string& host) {
 }
 
 }  // namespace
+
+void TakePathsAs(PathForm form) { Rules = PathRules{form}; }
 
 int ErrorNumberFor(int error) {
     switch (error) {

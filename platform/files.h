@@ -16,6 +16,12 @@ namespace HostFiles {
 
 inline constexpr int NoHandle = -1;
 
+// How paths come in: the DOS way (CP437 text, '\' between components as
+// '/' is), or as the host's own bytes, unchanged, as a command line gives
+// them. The DOS way until told otherwise.
+enum class PathForm { Dos, Host };
+void TakePathsAs(PathForm form);
+
 // The host's refusal (an errno value) as the DOS error number it stands for.
 int ErrorNumberFor(int error);
 
