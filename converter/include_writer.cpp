@@ -31,6 +31,11 @@ struct WriterState {
     bool Failed = false;
 };
 WriterState State;
+// What the command line asked for, for every open.
+struct WriterRules {
+    bool Replace = false;
+};
+WriterRules Rules;
 // Storage that State describes.
 alignas(4096) char Buffer[ChunkSize + LineRoom + CRLF.size()];
 uint32_t LineEnds[MaxChunkLines];
@@ -100,6 +105,8 @@ void Open(std::string_view path) {
     }
     StartAtMarkOrEnd();
 }
+
+void ReplaceWholeFile(bool replace) { Rules = WriterRules{replace}; }
 
 bool IsOpen() { return State.Handle != HostFiles::NoHandle; }
 

@@ -4,8 +4,14 @@
 #include "converter/converter.h"
 #include "quorvel2/array_generator.h"
 
-int main() {
-    Console::Start();
+namespace {
+constexpr CommandLine::ProgramTexts Program{"quorvel2", "in the string array NAME$(), one element a line"};
+}
+
+int main(int argc, char* argv[]) {
+    const CommandLine::Request request = CommandLine::Read(Program, argc, argv);
+    if (request.Answered) return request.Status;
+    ConverterSession::Start(Program.Name, request);
     int status = 0;
     try {
         status = ArrayGenerator::Run();
