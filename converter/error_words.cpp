@@ -48,7 +48,7 @@ std::string_view Meaning(const RunError& error) {
 }
 
 FileOfStep FileOf(int16_t location) {
-    if (location >= PgmCtr::OpenInclude && location <= PgmCtr::IncludeIsStandardStream) return FileOfStep::Include;
+    if (location >= PgmCtr::OpenInclude && location <= PgmCtr::PutReplacementInPlace) return FileOfStep::Include;
     if (location >= PgmCtr::OpenSource) return FileOfStep::Source;
     return FileOfStep::Neither;
 }
