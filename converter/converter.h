@@ -8,6 +8,7 @@
 #include "converter/texts.h"
 
 #include "converter/banner.h"
+#include "converter/command_line.h"
 #include "converter/include_writer.h"
 #include "converter/quote_rule.h"
 #include "converter/session.h"

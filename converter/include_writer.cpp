@@ -22,8 +22,12 @@ static_assert(ChunkSize > LineRoom + CRLF.size());
 //   a line begun in the last chunk, then whole lines, LineEnds[0, Lines)
 //   where each ends; a line being built lies right behind them;
 // - Failed: a chunk did not get in whole; no line may follow.
+// - Replacing: the lines go to a replacement (ReplacementHandle), the file
+//   itself (Handle) held locked until the replacement takes its place.
 struct WriterState {
     int Handle = HostFiles::NoHandle;
+    int ReplacementHandle = HostFiles::NoHandle;
+    bool Replacing = false;
     HostFiles::FileIdentity Identity{};
     int64_t At = 0;
     size_t Buffered = 0;
@@ -31,6 +35,11 @@ struct WriterState {
     bool Failed = false;
 };
 WriterState State;
+// What the command line asked for, for every open.
+struct WriterRules {
+    bool Replace = false;
+};
+WriterRules Rules;
 // Storage that State describes.
 alignas(4096) char Buffer[ChunkSize + LineRoom + CRLF.size()];
 uint32_t LineEnds[MaxChunkLines];
@@ -82,24 +91,55 @@ void StartAtMarkOrEnd() {
     HostFiles::StartLines(State.Handle, State.At, {mark, static_cast<size_t>(tail + got - mark)});
 }
 
+// The new lines go to a file of their own, which takes the old one's place
+// when they are all in; the old file, locked, stays as it was till then.
+void StartReplacing(std::string_view path, bool created) {
+    int handle = HostFiles::NoHandle;
+    if (const int error = HostFiles::StartReplacement(path, State.Handle, created, handle)) {
+        Raise(error, PgmCtr::CreateReplacement);
+    }
+    State.ReplacementHandle = handle;
+    State.Replacing = true;
+    State.At = 0;
+    HostFiles::StartLines(handle, 0, {});
+}
+
+// The file opened and locked, and still the one its path names once locked:
+// a run that replaced it may have put another file in its place meanwhile,
+// and lines written to the old one would be lost with it.
+bool OpenAndLock(std::string_view path) {
+    constexpr int Attempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        int handle = HostFiles::NoHandle;
+        bool created = false;
+        if (const int error = HostFiles::OpenForUpdate(path, handle, created)) Raise(error, PgmCtr::OpenInclude);
+        State = WriterState{.Handle = handle};
+        if (const int error = HostFiles::LockExclusive(handle)) Raise(error, PgmCtr::LockInclude);
+        if (HostFiles::StillNamedBy(path, handle)) return created;
+        if (attempt == Attempts) Raise(ErrorNumber::PermissionDenied, PgmCtr::LockInclude);
+        HostFiles::Close(handle);
+        State = WriterState{};
+    }
+}
+
 }  // namespace
 
 void Open(std::string_view path) {
     Converter::RefuseUnopenablePath(path, PgmCtr::OpenInclude);
     Close();
-    int handle = HostFiles::NoHandle;
-    if (const int error = HostFiles::OpenForUpdate(path, handle)) Raise(error, PgmCtr::OpenInclude);
-    State = WriterState{.Handle = handle};
-    if (const int error = HostFiles::LockExclusive(handle)) Raise(error, PgmCtr::LockInclude);
-    if (const int error = HostFiles::Identity(handle, State.Identity)) Raise(error, PgmCtr::OpenInclude);
+    const bool created = OpenAndLock(path);
+    if (Rules.Replace) StartReplacing(path, created);
+    if (const int error = HostFiles::Identity(State.Handle, State.Identity)) Raise(error, PgmCtr::OpenInclude);
     // Writing into the file being read would feed the output back in; into
     // the file the screen goes to, mix the two.
     if (SourceReader::IsOpenAs(State.Identity)) Raise(ErrorNumber::PermissionDenied, PgmCtr::IncludeIsSource);
     if (HostFiles::IsStandardOutputOrError(State.Identity)) {
         Raise(ErrorNumber::PermissionDenied, PgmCtr::IncludeIsStandardStream);
     }
-    StartAtMarkOrEnd();
+    if (!State.Replacing) StartAtMarkOrEnd();
 }
+
+void ReplaceWholeFile(bool replace) { Rules = WriterRules{replace}; }
 
 bool IsOpen() { return State.Handle != HostFiles::NoHandle; }
 
@@ -128,13 +168,20 @@ void EndLine(size_t length) {
     }
 }
 
-void Complete() { WriteOutOrRaise(State.Buffered); }
+void Complete() {
+    WriteOutOrRaise(State.Buffered);
+    if (!State.Replacing) return;
+    if (const int error = HostFiles::PutReplacementInPlace()) Raise(error, PgmCtr::PutReplacementInPlace);
+}
 
 void Close() {
     if (!IsOpen()) return;
     // The waiting lines end at a line end: after them the file is whole.
     if (State.Buffered > 0) WriteOut(State.Buffered);
     HostFiles::StopLines();
+    // Not in place yet: the run has failed, and the old file stays.
+    if (State.Replacing) HostFiles::DropReplacement();
+    if (State.ReplacementHandle != HostFiles::NoHandle) HostFiles::Close(State.ReplacementHandle);
     HostFiles::Close(State.Handle);
     State = WriterState{};
 }

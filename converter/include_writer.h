@@ -24,6 +24,10 @@ inline constexpr size_t ChunkSize = 256 * 1024;
 // a statement's fixed text around it fits many times over.
 inline constexpr size_t LineRoom = 2 * MaxStringLength;
 
+// With `replace`, from the next Open on, the file afterwards holds the new
+// lines alone, and only once Complete has succeeded (see Open).
+void ReplaceWholeFile(bool replace);
+
 // Opens or creates the file. 64 for an empty path or one with a wildcard,
 // before the host is asked; 70 when it is the open source, or standard
 // output or error.

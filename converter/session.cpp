@@ -2,7 +2,11 @@
 
 #include "ansi/console.h"
 #include "converter/converter.h"
+#include "converter/error_words.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/standard_streams.h"
+#include "platform/terminal_session.h"
 
 namespace ConverterSession {
 namespace {
@@ -10,22 +14,107 @@ namespace {
 constexpr std::string_view SourcePrompt = "Full pathname to ANSI/ASCII file: ";
 constexpr std::string_view IncludePrompt = "Full pathname to .INC file      : ";
 constexpr std::string_view SourceMissing = "ANSI/ASCII file doesn't exist!";
+constexpr std::string_view NameRefused = "Not a variable name! Use a letter, then letters, digits, periods; $ last.";
+constexpr std::string_view NameRule =
+    "not a BASIC variable name (a letter, then letters, digits and periods, and an optional $ at its end)";
+constexpr std::string_view LineFeedsOnly =
+    "warning: lines end in LF alone, which does not end a line here; try --lf";
 
-struct Answers {
+struct SessionState {
+    bool Interactive = true;
+    std::string ProgramName;
     std::string Source;
     std::string Include;
     std::string Target;
 };
-Answers State;
+SessionState State;
+
+// A text of the run as standard error takes it: typed answers are CP437,
+// arguments are the host's bytes already.
+std::string ForStandardError(std::string_view text) {
+    return State.Interactive ? Cp437::ToUtf8(text) : std::string(text);
+}
+
+// "program: file: what" on standard error; an empty file is left out.
+void SayOnStandardError(std::string_view file, std::string_view what) {
+    std::string line = State.ProgramName + ": ";
+    if (!file.empty()) line += ForStandardError(file) + ": ";
+    StandardStreams::ToError(line.append(what).append("\n"));
+}
+
+// On the screen in the interactive mode, on standard error otherwise.
+void Say(std::string_view file, std::string_view screenText, std::string_view errorText) {
+    if (State.Interactive) {
+        Console::PutText(screenText);
+        Console::NewLine();
+    } else {
+        SayOnStandardError(file, errorText);
+    }
+}
+
+// What goes to standard error besides the screen: never over the screen
+// itself, when standard error is the terminal it is drawn on.
+bool StandardErrorTakesExtras() { return !State.Interactive || !StandardStreams::ErrorIsTheScreen(); }
+
+// A source saved with Unix line ends reads as one long line: said, with
+// the way out, whatever ended the run.
+void WarnWhenLineFeedsOnly() {
+    if (SourceReader::SawLineFeedsOnly() && StandardErrorTakesExtras()) SayOnStandardError(State.Source, LineFeedsOnly);
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsVariableName(std::string_view name) {
+    if (name.ends_with('$')) name.remove_suffix(1);
+    if (name.empty() || !IsAsciiLetter(name.front())) return false;
+    for (const char c : name) {
+        if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != '.') return false;
+    }
+    return true;
+}
+
+std::string ErrorLine(const RunError& error) {
+    return "error " + std::to_string(error.Number) + " at pgm-ctr: " + std::to_string(error.Location) + ": " +
+           std::string(ErrorWords::Meaning(error));
+}
+
+std::string_view FileOfError(const RunError& error) {
+    switch (ErrorWords::FileOf(error.Location)) {
+    case ErrorWords::FileOfStep::Source: return State.Source;
+    case ErrorWords::FileOfStep::Include: return State.Include;
+    default: return {};
+    }
+}
 
 }  // namespace
+
+void Start(std::string_view programName, const CommandLine::Request& request) {
+    State = SessionState{request.Interactive, std::string(programName), request.Source, request.Include, request.Name};
+    SourceReader::EndLinesAtLineFeeds(request.LineFeedEnds);
+    IncludeWriter::ReplaceWholeFile(request.Replace);
+    if (request.Interactive) {
+        HostFiles::TakePathsAs(HostFiles::PathForm::Dos);
+        Console::Start();
+        return;
+    }
+    HostFiles::TakePathsAs(HostFiles::PathForm::Host);
+    // Nothing drawn, nothing read from the keyboard; the ending signals
+    // still leave the include file at a whole line.
+    Console::StartInMemory(80, 25);
+    TerminalSession::HandleEndings();
+}
+
+bool Interactive() { return State.Interactive; }
 
 const std::string& SourcePath() { return State.Source; }
 const std::string& IncludePath() { return State.Include; }
 const std::string& TargetName() { return State.Target; }
 
 void BeginRun() {
-    State = Answers{};
+    State.Source.clear();
+    State.Include.clear();
+    State.Target.clear();
     Console::ClearWindow();
 }
 
@@ -37,14 +126,20 @@ void AskAnswers(std::string_view thirdPrompt) {
 
 bool CheckSource() {
     if (HostFiles::OrdinaryFileExists(State.Source)) return true;
-    Console::PutText(SourceMissing);
-    Console::NewLine();
+    Say(State.Source, SourceMissing, SourceMissing);
     return false;
 }
 
-void ApplyNameRule() {
-    if (State.Target.empty() || State.Target.back() != '$') State.Target.push_back('$');
+bool ApplyNameRule() {
+    if (!IsVariableName(State.Target)) {
+        Say(State.Target, NameRefused, NameRule);
+        return false;
+    }
+    if (State.Target.back() != '$') State.Target.push_back('$');
+    return true;
 }
+
+void WarnAboutSource(std::string_view warning) { Say(State.Source, warning, "warning: " + std::string(warning)); }
 
 int FinishRun() {
     IncludeWriter::WriteLine("");
@@ -52,6 +147,7 @@ int FinishRun() {
     // A failure to store the lines must be reported instead of the closing
     // message, never after it.
     IncludeWriter::Complete();
+    WarnWhenLineFeedsOnly();
     // The closing message: its one place in the run.
     ShowClosingMessage();
     SourceReader::Close();
@@ -60,7 +156,9 @@ int FinishRun() {
 }
 
 int ReportFatalError(const RunError& error) {
-    ShowFatalErrorReport(error);
+    WarnWhenLineFeedsOnly();
+    if (State.Interactive) ShowFatalErrorReport(error);
+    if (StandardErrorTakesExtras()) SayOnStandardError(FileOfError(error), ErrorLine(error));
     SourceReader::Close();
     IncludeWriter::Close();
     return error.Number;

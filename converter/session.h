@@ -1,25 +1,40 @@
-// The session of one run: its start, the three questions, the existence
+// The session of one run: its start, the three answers, the existence
 // check, the name rule and its end. Each program has one.
 //
-// A run calls, in order: BeginRun, AskAnswers, CheckSource (the run ends
-// with status 1 when it says no), ApplyNameRule, its generator (which opens
-// the source, then the include file), FinishRun. A RunError raised on the
-// way goes to the program's top level, which hands it to ReportFatalError.
-// Either way the run's status goes back to main.
+// A run calls, in order: Start (from main, with the command line), then in
+// the interactive mode BeginRun and AskAnswers; CheckSource (the run ends
+// with status 1 when it says no), ApplyNameRule (status 3 when it refuses),
+// its generator (which opens the source, then the include file),
+// FinishRun. A RunError raised on the way goes to the program's top level,
+// which hands it to ReportFatalError. Either way the run's status goes
+// back to main.
+//
+// In the argument mode the answers come from the command line, nothing is
+// drawn (the console is kept in memory), and what the screen would say
+// goes to standard error as one line: "program: file: what".
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "ansi/run_error.h"
+#include "converter/command_line.h"
 
 namespace ConverterSession {
 
 // The status of a run that ends with "ANSI/ASCII file doesn't exist!".
 inline constexpr int SourceMissingStatus = 1;
+// The status of a run whose name is no BASIC variable name.
+inline constexpr int NameRefusedStatus = 3;
 
-// The answers, as typed: first field only, case kept. TargetName ends in
-// "$" once the name rule has been applied.
+// The mode and the answers the command line gives; the console started for
+// the mode (the screen, or memory). Interactive until told otherwise.
+void Start(std::string_view programName, const CommandLine::Request& request);
+bool Interactive();
+
+// The answers: typed (first field only, case kept, CP437) or given as
+// arguments (the host's bytes). TargetName ends in "$" once the name rule
+// has been applied.
 const std::string& SourcePath();
 const std::string& IncludePath();
 const std::string& TargetName();
@@ -28,10 +43,17 @@ const std::string& TargetName();
 void BeginRun();
 // The two path questions, then the program's own third question.
 void AskAnswers(std::string_view thirdPrompt);
-// True when SourcePath names an ordinary file; otherwise says so on the
-// screen and is false, before any file is opened.
+// True when SourcePath names an ordinary file; otherwise says so and is
+// false, before any file is opened.
 bool CheckSource();
-void ApplyNameRule();
+// True when TargetName is a BASIC variable name (an ASCII letter, then
+// ASCII letters, digits and periods, and an optional "$" at its end), and
+// then ends it in "$"; otherwise says so and is false, before any file is
+// opened.
+bool ApplyNameRule();
+// A warning about the source that does not stop the run: on the row below
+// the answers, or on standard error.
+void WarnAboutSource(std::string_view warning);
 
 // The two empty lines, every line safely in the include file, the closing
 // message, every file closed; the run's status, 0.

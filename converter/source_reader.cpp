@@ -30,8 +30,15 @@ struct ReaderState {
     size_t MarkAt = 0;
     bool FileEndReached = false;
     bool LineFeedMayFollow = false;
+    bool LineRead = false;        // a line has been returned since the open
+    bool LineFeedsOnly = false;   // the first line held an LF and no CR ended it
 };
 ReaderState State;
+// How lines end, for every open; the command line sets it.
+struct ReaderRules {
+    bool LineFeedEnds = false;
+};
+ReaderRules Rules;
 // Where the blocks are read to; State says what of it is live.
 alignas(4096) char Buffer[RestRoom + BlockSize];
 
@@ -60,11 +67,27 @@ bool HaveByte() {
 // No line reaches past a mark, so `from` never lies beyond MarkAt.
 size_t FindLineStop(size_t from) {
     const void* cr = std::memchr(Buffer + from, CarriageReturn, State.MarkAt - from);
-    return cr ? static_cast<size_t>(static_cast<const char*>(cr) - Buffer) : State.MarkAt;
+    const size_t crAt = cr ? static_cast<size_t>(static_cast<const char*>(cr) - Buffer) : State.MarkAt;
+    if (!Rules.LineFeedEnds) return crAt;
+    const void* lf = std::memchr(Buffer + from, LineFeed, crAt - from);
+    return lf ? static_cast<size_t>(static_cast<const char*>(lf) - Buffer) : crAt;
+}
+
+// A first line that no CR ended but that holds an LF: the source was
+// saved with Unix line ends, and reads as one long line.
+void NoteFirstLine(std::string_view line, bool endedAtCarriageReturn) {
+    if (!State.LineRead && !endedAtCarriageReturn && !Rules.LineFeedEnds) {
+        State.LineFeedsOnly = std::memchr(line.data(), LineFeed, line.size()) != nullptr;
+    }
+    State.LineRead = true;
 }
 
 // The line end at `stop` consumed. The mark is never consumed.
 void ConsumeLineEnd(size_t stop) {
+    if (Buffer[stop] == LineFeed) {
+        State.Start = stop + 1;
+        return;
+    }
     if (Buffer[stop] != CarriageReturn) {
         State.Start = stop;
         return;
@@ -120,13 +143,18 @@ std::string_view ReadLine() {
     for (;;) {
         const size_t stop = FindLineStop(scanned);
         const size_t length = stop - State.Start;
-        if (length > MaxStringLength) Raise(ErrorNumber::StringTooLong, PgmCtr::SourceLineTooLong);
         const std::string_view line(Buffer + State.Start, length);
+        if (length > MaxStringLength) {
+            NoteFirstLine(line, false);
+            Raise(ErrorNumber::StringTooLong, PgmCtr::SourceLineTooLong);
+        }
         if (stop < State.End) {
+            NoteFirstLine(line, Buffer[stop] == CarriageReturn);
             ConsumeLineEnd(stop);
             return line;
         }
         if (State.FileEndReached) {
+            NoteFirstLine(line, false);
             State.Start = State.End;
             return line;
         }
@@ -140,5 +168,9 @@ void Close() {
     HostFiles::Close(State.Handle);
     State = ReaderState{};
 }
+
+void EndLinesAtLineFeeds(bool lineFeedEnds) { Rules = ReaderRules{lineFeedEnds}; }
+
+bool SawLineFeedsOnly() { return State.LineFeedsOnly; }
 
 }  // namespace SourceReader

@@ -1,7 +1,7 @@
 // The source file as lines. A line ends at CR (a directly following LF is
 // consumed with it), before the end-of-file mark 26, which is never
-// consumed, or at the end of the file. A lone LF, NUL and every other byte
-// stay in the line.
+// consumed, or at the end of the file. A lone LF (unless told otherwise),
+// NUL and every other byte stay in the line.
 #pragma once
 
 #include <cstddef>
@@ -31,5 +31,13 @@ bool AtEnd();
 // MaxStringLength. The view stays valid until the next call to the reader.
 std::string_view ReadLine();
 void Close();
+
+// With `lineFeedEnds`, a lone LF ends a line as well (it is consumed with
+// it), for sources saved with Unix line ends; from the next Open on.
+void EndLinesAtLineFeeds(bool lineFeedEnds);
+// True when, since the open, the first line held an LF and was not ended
+// by a CR (a source with Unix line ends read the DOS way), lone LFs not
+// ending lines.
+bool SawLineFeedsOnly();
 
 }  // namespace SourceReader

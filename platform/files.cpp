@@ -22,15 +22,10 @@ namespace {
 
 using namespace ErrorNumber;
 
-// The host's form of a path: '\' separates components as '/' does, and the
-// CP437 text becomes UTF-8. A NUL byte cannot reach the host at all.
-bool ToHostPath(std::string_view path, std::string& host) {
-    if (path.find('\0') != std::string_view::npos) return false;
-    std::string slashes(path);
-    std::replace(slashes.begin(), slashes.end(), '\\', '/');
-    host = Cp437::ToUtf8(slashes);
-    return true;
-}
+struct PathRules {
+    PathForm Form = PathForm::Dos;
+};
+PathRules Rules;
 
 std::string DirectoryPart(const std::string& host) {
     const size_t slash = host.rfind('/');
@@ -45,6 +40,22 @@ bool IsDirectory(const std::string& host) {
 }
 
 }  // namespace
+
+void TakePathsAs(PathForm form) { Rules = PathRules{form}; }
+
+// The DOS way, '\' separates components as '/' does, and the CP437 text
+// becomes UTF-8. A NUL byte cannot reach the host at all.
+bool ToHostPath(std::string_view path, std::string& host) {
+    if (path.find('\0') != std::string_view::npos) return false;
+    if (Rules.Form == PathForm::Host) {
+        host = path;
+        return true;
+    }
+    std::string slashes(path);
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+    host = Cp437::ToUtf8(slashes);
+    return true;
+}
 
 int ErrorNumberFor(int error) {
     switch (error) {
@@ -200,7 +211,13 @@ int OpenForReading(std::string_view path, int& handle) {
 }
 
 int OpenForUpdate(std::string_view path, int& handle) {
+    bool created = false;
+    return OpenForUpdate(path, handle, created);
+}
+
+int OpenForUpdate(std::string_view path, int& handle, bool& created) {
     handle = NoHandle;
+    created = false;
     std::string host;
     if (!ToHostPath(path, host)) return BadFileName;
     // A file size limit must end in error 61 with the lines before it kept,
@@ -212,8 +229,18 @@ int OpenForUpdate(std::string_view path, int& handle) {
         if (const int refusal = RefusalOf(status)) return refusal;
     } else if (errno != ENOENT) {
         return ErrorNumberForPath(errno, host);
+    } else if (OpenChecked(host, O_RDWR | O_CREAT | O_EXCL, handle) == 0) {
+        created = true;
+        return 0;
     }
     return OpenChecked(host, O_RDWR | O_CREAT, handle);
+}
+
+bool StillNamedBy(std::string_view path, int handle) {
+    std::string host;
+    struct stat named, open;
+    if (!ToHostPath(path, host) || stat(host.c_str(), &named) != 0 || fstat(handle, &open) != 0) return false;
+    return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 int LockExclusive(int handle) {

@@ -10,11 +10,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace HostFiles {
 
 inline constexpr int NoHandle = -1;
+
+// How paths come in: the DOS way (CP437 text, '\' between components as
+// '/' is), or as the host's own bytes, unchanged, as a command line gives
+// them. The DOS way until told otherwise.
+enum class PathForm { Dos, Host };
+void TakePathsAs(PathForm form);
 
 // The host's refusal (an errno value) as the DOS error number it stands for.
 int ErrorNumberFor(int error);
@@ -40,10 +47,19 @@ bool OrdinaryFileExists(std::string_view path);
 // device, FIFO or socket with 54. The open itself never waits on a FIFO.
 int OpenForReading(std::string_view path, int& handle);
 
+// The host's form of a path, as every operation here takes it (see
+// PathForm); false for one that cannot reach the host (a NUL byte in it).
+bool ToHostPath(std::string_view path, std::string& host);
+
 // Opens a file for reading and writing, creating it when missing. Anything
 // but a regular file or a directory is refused with 54 before it is opened
-// in any way that could wait or act on a device.
+// in any way that could wait or act on a device. `created` tells whether
+// this open made the file.
 int OpenForUpdate(std::string_view path, int& handle);
+int OpenForUpdate(std::string_view path, int& handle, bool& created);
+// True when `path` names the very file open as `handle`: false once
+// another file has been put in its place, or it has been removed.
+bool StillNamedBy(std::string_view path, int handle);
 
 // Takes the exclusive lock that keeps two runs out of one file; 70 when
 // another open of the file holds it. Released by Close.
@@ -91,9 +107,27 @@ ChunkOutcome WriteLines(std::string_view bytes, std::span<const uint32_t> lineEn
 // The file is left alone from now on.
 void StopLines();
 // Cuts the file back to its last whole new line, or puts back what the new
-// lines replaced when none is whole; only async-signal-safe calls, for an
+// lines replaced when none is whole, and removes a replacement not yet in
+// place (see StartReplacement); only async-signal-safe calls, for an
 // ending signal's handler. Does nothing when no file is being written.
 void CutToWholeLines();
+
+// The replacement of a whole file: a new file, written beside the old one
+// in its directory and put in its place by one rename, only once it is
+// whole. The old file stays exactly as it was until then, and is never
+// half replaced. The new one is named after the old, with
+// ".quorvel-PID.partial" added, created exclusively, locked, and given the
+// old one's permissions.
+//
+// StartReplacement creates it, for the file open (and locked) as
+// `replacedHandle` under `path`; `replacedCreated`: the old file was made
+// by this run only to be locked, and goes again when the replacement is
+// dropped. PutReplacementInPlace stores it on the disk and renames it over
+// the old one. DropReplacement removes what was made; so does an ending
+// signal (CutToWholeLines). A replacement left by SIGKILL keeps its name.
+int StartReplacement(std::string_view path, int replacedHandle, bool replacedCreated, int& handle);
+int PutReplacementInPlace();
+void DropReplacement();
 
 int Close(int handle);
 

@@ -49,6 +49,8 @@ inline constexpr int16_t IncludeLineTooLong = 215;
 inline constexpr int16_t WriteInclude = 216;
 inline constexpr int16_t CutOldIncludeBytes = 217;
 inline constexpr int16_t IncludeIsStandardStream = 218;
+inline constexpr int16_t CreateReplacement = 219;
+inline constexpr int16_t PutReplacementInPlace = 220;
 inline constexpr int16_t QuotedLineTooLong = 221;
 
 inline constexpr int16_t StringStatementTooLong = 301;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "ansi/console.h"
 #include "converter/converter.h"
 
 namespace StringGenerator {
@@ -22,10 +21,7 @@ void WarnWhenTooLarge() {
     SourceReader::Open(ConverterSession::SourcePath());
     const int64_t size = SourceReader::Length();
     SourceReader::Close();
-    if (size > static_cast<int64_t>(MaxStringLength)) {
-        Console::PutText(TooLargeWarning);
-        Console::NewLine();
-    }
+    if (size > static_cast<int64_t>(MaxStringLength)) ConverterSession::WarnAboutSource(TooLargeWarning);
 }
 
 // Built straight in the include file's buffer: the line is quoted into its
@@ -44,11 +40,13 @@ void WriteLineStatement(std::string_view line) {
 }  // namespace
 
 int Run() {
-    ConverterSession::BeginRun();
-    ShowBanner(QuorvelBannerLine);
-    ConverterSession::AskAnswers(ThirdPrompt);
+    if (ConverterSession::Interactive()) {
+        ConverterSession::BeginRun();
+        ShowBanner(QuorvelBannerLine);
+        ConverterSession::AskAnswers(ThirdPrompt);
+    }
     if (!ConverterSession::CheckSource()) return ConverterSession::SourceMissingStatus;
-    ConverterSession::ApplyNameRule();
+    if (!ConverterSession::ApplyNameRule()) return ConverterSession::NameRefusedStatus;
     WarnWhenTooLarge();
     SourceReader::Open(ConverterSession::SourcePath());
     IncludeWriter::Open(ConverterSession::IncludePath());

@@ -82,11 +82,13 @@ void WriteElements(int16_t lineCount) {
 }  // namespace
 
 int Run() {
-    ConverterSession::BeginRun();
-    ShowBanner(Quorvel2BannerLine);
-    ConverterSession::AskAnswers(ThirdPrompt);
+    if (ConverterSession::Interactive()) {
+        ConverterSession::BeginRun();
+        ShowBanner(Quorvel2BannerLine);
+        ConverterSession::AskAnswers(ThirdPrompt);
+    }
     if (!ConverterSession::CheckSource()) return ConverterSession::SourceMissingStatus;
-    ConverterSession::ApplyNameRule();
+    if (!ConverterSession::ApplyNameRule()) return ConverterSession::NameRefusedStatus;
     SourceReader::Open(ConverterSession::SourcePath());
     IncludeWriter::Open(ConverterSession::IncludePath());
     const int16_t lineCount = CountLines();

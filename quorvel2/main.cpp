@@ -6,11 +6,17 @@
 #include "converter/converter.h"
 #include "quorvel2/array_generator.h"
 
-int main() {
+namespace {
+constexpr CommandLine::ProgramTexts Program{"quorvel2", "in the string array NAME$(), one element a line"};
+}
+
+int main(int argc, char* argv[]) {
     int status = 0;
     // Out of memory anywhere, the start included: a fatal error like the others.
     try {
-        Console::Start();
+        const CommandLine::Request request = CommandLine::Read(Program, argc, argv);
+        if (request.Answered) return request.Status;
+        ConverterSession::Start(Program.Name, request);
         try {
             status = ArrayGenerator::Run();
         } catch (const RunError& error) {

@@ -49,18 +49,32 @@ TEST_F(SessionTest, TheQuestionsLineUpAndKeepTheAnswersAsTyped) {
     EXPECT_EQ(ConverterSession::TargetName(), "menu");
 }
 
-TEST_F(SessionTest, TheNameRuleEndsTheNameInADollarSign) {
+TEST_F(SessionTest, TheNameRuleEndsAVariableNameInADollarSign) {
     struct Case {
         std::string Typed;
         std::string Name;
     };
     const Case cases[] = {
-        {"logo", "logo$"}, {"logo$", "logo$"}, {"", "$"}, {"logo ", "logo $"}, {"t$", "t$"}, {"$", "$"}, {"a$b", "a$b$"},
+        {"logo", "logo$"}, {"logo$", "logo$"}, {"t$", "t$"}, {"Menu.2", "Menu.2$"}, {"z9.$", "z9.$"},
     };
     for (const Case& c : cases) {
         Answer({"a", "b", c.Typed});
-        ConverterSession::ApplyNameRule();
+        EXPECT_TRUE(ConverterSession::ApplyNameRule()) << '"' << c.Typed << '"';
         EXPECT_EQ(ConverterSession::TargetName(), c.Name) << '"' << c.Typed << '"';
+    }
+}
+
+// A name no compiler takes, or one that ends in the mark 26, would break
+// the include file: refused on the row below the answers, unchanged.
+TEST_F(SessionTest, TheNameRuleRefusesWhatIsNoVariableName) {
+    const std::string refused[] = {"",     "$",     "logo ",  "a$b",       "logo$$", "1st",  ".a",
+                                   "my-var", "a_b", "logo\x1a", "\x82t", "t\x82",  "a b"};
+    for (const std::string& name : refused) {
+        Answer({"a", "b", name});
+        EXPECT_FALSE(ConverterSession::ApplyNameRule()) << '"' << name << '"';
+        EXPECT_EQ(ConverterSession::TargetName(), name);
+        EXPECT_EQ(RowText(4), "Not a variable name! Use a letter, then letters, digits, periods; $ last.") << name;
+        EXPECT_EQ(Console::CursorRow(), 5);
     }
 }
 

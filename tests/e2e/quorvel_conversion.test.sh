@@ -57,7 +57,7 @@ conversions=(
     '\x1aBye\r\n|logo|t$ = ""\r\nlogo$ = t$\r\n\r\n\r\n'
     '\x1b[1;31mRed\xdb\r\n|menu$|t$ = ""\r\nt$=t$+"\x1b[1;31mRed\xdb"+CHR$(13,10)\r\nmenu$ = t$\r\n\r\n\r\n'
     'a\nb\rc|t$|t$ = ""\r\nt$=t$+"a\nb"+CHR$(13,10)\r\nt$=t$+"c"+CHR$(13,10)\r\nt$ = t$\r\n\r\n\r\n'
-    'x|"my name",rest|t$ = ""\r\nt$=t$+"x"+CHR$(13,10)\r\nmy name$ = t$\r\n\r\n\r\n'
+    'x|"my.name",rest|t$ = ""\r\nt$=t$+"x"+CHR$(13,10)\r\nmy.name$ = t$\r\n\r\n\r\n'
 )
 for case in "${conversions[@]}"; do
     IFS='|' read -r source name expected <<< "$case"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Both programs under an address-space limit (ulimit -v) too small for their
 # start: the largest limit under which a run does not convert must end it
-# with "Error 7 at pgm-ctr: 501" on its screen and status 7, nothing on
-# standard error (no C++ runtime message, no abort), and the include file
-# untouched. The limit is found by stepping down from one the run fits in,
+# with "Error 7 at pgm-ctr: 501" on its screen and status 7, on standard
+# error (a file here, not the screen) at most the same error in words and
+# never a C++ runtime message or an abort, and the include file untouched. The limit is found by stepping down from one the run fits in,
 # as the memory a start takes differs from machine to machine.
 set -u
 BIN=$(cd "$1" && pwd) SCRATCH=$2
@@ -42,7 +42,8 @@ for program in quorvel quorvel2; do
     what="$program under ulimit -v $limit"
     ((status == 7)) || fail "$what: status $status, expected 7; stderr: $(head -c 300 errors.txt)"
     grep -qxF 'Error 7 at pgm-ctr: 501' screen.txt || fail "$what: no report on the screen: $(cat screen.txt)"
-    [ -s errors.txt ] && fail "$what: standard error: $(head -c 300 errors.txt)"
+    [ ! -s errors.txt ] || cmp -s errors.txt <(echo "$program: error 7 at pgm-ctr: 501: out of memory") ||
+        fail "$what: standard error: $(head -c 300 errors.txt)"
     cmp -s old.inc <(printf 'old\r\n') || fail "$what: the include file changed"
 done
 exit 0

@@ -50,7 +50,7 @@ constexpr size_t ElementStatementFixed = 19;      // (, ) = " and "+CHR$(13,10)
 constexpr std::string_view CrLf = "\r\n";
 constexpr std::string_view Preset = "t$ as the including program left it";
 
-const std::string_view Names[] = {"logo", "t$", "menu$", "A_name_long_enough_to_move_the_element_limit"};
+const std::string_view Names[] = {"logo", "t$", "menu$", "A.name.long.enough.to.move.the.element.limit"};
 // What the include file held before, and how much of it must stay.
 struct OldInclude {
     std::string Bytes;
