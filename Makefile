@@ -1,8 +1,9 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: all configure run test test-sanitized bench fuzz clean
+.PHONY: all configure run test test-sanitized install bench fuzz clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -15,6 +16,13 @@ run: all
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The three programs into PREFIX/bin and their man pages into
+# PREFIX/share/man/man1, under DESTDIR when it is given. Builds the programs
+# alone, not the tests.
+install: configure
+	cmake --build $(BUILD) -j $(JOBS) --target quorvel quorvel2 quorview
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 # A sanitizer's finding ends a program with status 86, which no program uses,
