@@ -13,7 +13,7 @@ BIN=$1 SCRATCH=$2
 source "$(dirname "$0")/tmux_lib.sh"
 source "$(dirname "$0")/converter_lib.sh"
 
-stopped() { [[ $(ps -o stat= -p "$1") == T* ]]; }
+stopped() { [ "$(proc_stat "$1" 3)" = T ]; }
 
 # Stops the job, checks the terminal while it is stopped, and continues it.
 stop_and_continue() {  # PID SIGNAL WHAT

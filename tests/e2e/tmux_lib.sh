@@ -95,7 +95,14 @@ pane_shell() {
 shell_command() { type_text "$1"; press Enter; }
 # The process group in the foreground of the pane's terminal: the shell's,
 # or the job's it runs (a program run alone: the program's pid).
-foreground_group() { ps -o tpgid= -p "$(pane_format '#{pane_pid}')" | tr -d ' '; }
+foreground_group() { proc_stat "$(pane_format '#{pane_pid}')" 8; }
+# Field N of /proc/PID/stat, from 3 (the state) on.
+proc_stat() {
+    local stat fields
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    read -ra fields <<<"${stat##*) }"
+    echo "${fields[$2 - 3]}"
+}
 foreground_is_shell() { [ "$(foreground_group)" = "$(pane_format '#{pane_pid}')" ]; }
 job_pid() {
     wait_until "the job to take the terminal" eval '! foreground_is_shell'
