@@ -102,9 +102,30 @@ void LoseScreen() {
 
 bool InForeground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
 
-// Continued: raw mode again, only in the foreground (from the background
-// the change would stop the program once more), and the screen drawn anew.
+// Another process group has the terminal (not one that has lost it).
+bool InBackground() {
+    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    return foreground > 0 && foreground != getpgrp();
+}
+
+void OnStopSignal(int number);
+
+bool Handled(int number, void (*handler)(int)) {
+    struct sigaction now {};
+    return sigaction(number, nullptr, &now) == 0 && now.sa_handler == handler;
+}
+
+// Continued: raw mode again and the screen drawn anew, in the foreground
+// only. Continued in the background (bg), a program that reads its keys
+// from the terminal stops again at once with SIGTTIN, as its next read
+// would stop it, rather than draw over the shell; `fg` continues it in the
+// foreground. (Not when SIGTTIN was ignored at start; in a process group
+// the shell has left, the system does not stop it.)
 void Resume() {
+    if (RawWanted && !RawMode && InBackground() && Handled(SIGTTIN, OnStopSignal)) {
+        TakeDefaultAction(SIGTTIN);
+        Install(SIGTTIN, OnStopSignal, SA_RESTART);
+    }
     if (RawWanted && !RawMode && InForeground() && tcsetattr(STDIN_FILENO, TCSANOW, &State.Raw) == 0) RawMode = 1;
     LoseScreen();
 }

@@ -15,9 +15,11 @@
 //
 // Job control: SIGTSTP, SIGTTIN and SIGTTOU give the terminal back and stop
 // the program; once it is continued (SIGCONT) and in the foreground, raw
-// mode is taken again and the screen counts as lost, to be drawn whole. A
-// change of the terminal's size (SIGWINCH) loses the screen too. Either
-// wakes a wait for a key (WakeFd).
+// mode is taken again and the screen counts as lost, to be drawn whole;
+// continued in the background, a program in raw mode stops again (SIGTTIN)
+// until it is continued in the foreground. A change of the terminal's
+// size (SIGWINCH) loses the screen too. Either wakes a wait for a key
+// (WakeFd).
 #pragma once
 
 namespace TerminalSession {

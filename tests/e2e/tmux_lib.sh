@@ -28,6 +28,14 @@ pane_stop() {
     TMUX_SOCKET= TMUX_SOCKET_PATH=
 }
 
+# A fresh folder of SCRATCH for the next run, in RUN.
+new_run() {
+    TMUX_RUNS=$((TMUX_RUNS + 1))
+    RUN=$SCRATCH/run$TMUX_RUNS
+    rm -rf "$RUN"
+    mkdir -p "$RUN"
+}
+
 # Runs `console_host ARGS...` from TOOLS (or the program of BIN that
 # PANE_PROGRAM names) in a fresh pane (80x25, or PANE_COLUMNS by PANE_ROWS
 # when set), from a wrapper that keeps the terminal's settings (stty -g)
@@ -36,10 +44,7 @@ pane_stop() {
 # when the program has ended, where a shell prompt would come. Before the
 # program starts, every cell of the pane shows '#'.
 pane_run() {
-    TMUX_RUNS=$((TMUX_RUNS + 1))
-    RUN=$SCRATCH/run$TMUX_RUNS
-    rm -rf "$RUN"
-    mkdir -p "$RUN"
+    new_run
     cat >"$RUN/wrapper.sh" <<'EOF'
 run=$1 columns=$2 rows=$3
 shift 3
@@ -67,6 +72,49 @@ EOF
         bash "$RUN/wrapper.sh" "$RUN" "$columns" "$rows" "$program" "$@" ||
         fail "tmux did not start"
     TMUX_SOCKET_PATH=$(pane_format '#{socket_path}')
+}
+
+# Starts an interactive shell with job control (bash, or the one SHELL_NAME
+# names) in a fresh pane (80x25, or PANE_COLUMNS by PANE_ROWS), working in
+# RUN, a new folder of SCRATCH, with the prompt "$ " and no line editing, so
+# that while it waits the terminal keeps the settings it had. Commands are
+# typed into it with shell_command once foreground_is_shell.
+pane_shell() {
+    new_run
+    pane_stop
+    TMUX_SOCKET="quorvel-e2e-$$-$TMUX_RUNS"
+    trap pane_stop EXIT
+    local shell=(bash --norc --noprofile --noediting -i)
+    [ -z "${SHELL_NAME:-}" ] || shell=("$SHELL_NAME" -i)
+    tmux_ new-session -d -x "${PANE_COLUMNS:-80}" -y "${PANE_ROWS:-25}" -s main -c "$RUN" \
+        env PS1='$ ' HISTFILE=/dev/null "${shell[@]}" || fail "tmux did not start"
+    TMUX_SOCKET_PATH=$(pane_format '#{socket_path}')
+    wait_for_row 1 '$'
+}
+
+shell_command() { type_text "$1"; press Enter; }
+# The process group in the foreground of the pane's terminal: the shell's,
+# or the job's it runs (a program run alone: the program's pid).
+foreground_group() { proc_stat "$(pane_format '#{pane_pid}')" 8; }
+# Field N of /proc/PID/stat, from 3 (the state) on.
+proc_stat() {
+    local stat fields
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    read -ra fields <<<"${stat##*) }"
+    echo "${fields[$2 - 3]}"
+}
+foreground_is_shell() { [ "$(foreground_group)" = "$(pane_format '#{pane_pid}')" ]; }
+job_pid() {
+    wait_until "the job to take the terminal" eval '! foreground_is_shell'
+    foreground_group
+}
+tty_settings() { stty -F "$(pane_format '#{pane_tty}')" -g; }
+# Once the job has ended and the shell waits again: the job's exit status.
+job_status() {
+    wait_until "the shell to take the terminal back" foreground_is_shell
+    shell_command 'echo "status=$?"'
+    wait_until "the job's exit status" eval 'screen | grep -q "^status=[0-9]*$"'
+    screen | sed -n 's/^status=//p' | tail -n 1
 }
 
 screen() { tmux_ capture-pane -p -t main "$@"; }
