@@ -161,9 +161,11 @@ done
 rm -f release
 
 # --- the real programs started together --------------------------------------------
-# Runs 1-3 replace, 4-6 append, each under a name of its own; every run
-# either converts or is refused with 70, and the file is whole outputs
-# only: the one before (or a replacing winner's), then appending winners'.
+# Runs 1-3 replace, 4-6 append, each under a name of its own, of a length
+# of its own (so that two outputs written over each other cannot pass for
+# one); every run either converts or is refused with 70. Afterwards the file is whole
+# outputs only: what it held before (or one replacing winner's output),
+# then appending winners' outputs.
 names_in_order() {  # PROGRAM
     if [ "$1" = quorvel ]; then
         sed -n 's/^\([^ ]*\)\$ = t\$\r$/\1/p' shared.inc
@@ -171,37 +173,52 @@ names_in_order() {  # PROGRAM
         sed -n 's/^dim \([^(]*\)\$([0-9]*)\r$/\1/p' shared.inc
     fi
 }
+run_name() { printf 't%sr%s%s' "$1" "$2" "$(printf 'x%.0s' $(seq "$2"))"; }  # TURN RUN
 for program in quorvel quorvel2; do
+    rm -f shared.inc
     "$bin/$program" big.ans shared.inc first 2> /dev/null
     for turn in $(seq 1 8); do
+        before=$(names_in_order "$program")
         rm -f status.*
         for i in 1 2 3 4 5 6; do
             opts=()
             [ "$i" -le 3 ] && opts=(--replace)
-            ( "$bin/$program" "${opts[@]}" big.ans shared.inc "t${turn}r$i" 2> "err.$i"; echo $? > "status.$i" ) &
+            ( "$bin/$program" "${opts[@]}" big.ans shared.inc "$(run_name "$turn" "$i")" 2> "err.$i"
+              echo $? > "status.$i" ) &
         done
         wait
         winners=" "
         for i in 1 2 3 4 5 6; do
             case $(cat "status.$i") in
-                0) winners+="t${turn}r$i " ;;
+                0) winners+="$(run_name "$turn" "$i") " ;;
                 70) grep -qxF "$program: shared.inc: error 70 at pgm-ctr: 212: in use by another run" "err.$i" ||
                         fail "$program, turn $turn: run $i said $(cat "err.$i")" ;;
                 *) fail "$program, turn $turn: run $i ended with $(cat "status.$i")" ;;
             esac
         done
         [ "$winners" != " " ] || fail "$program, turn $turn: no run converted"
-        : > expected.inc
-        position=0
-        for name in $(names_in_order "$program"); do
-            position=$((position + 1))
-            # Only the first output may come from a replacing run.
-            case $name in
-                t${turn}r[123]) [ "$position" -eq 1 ] || fail "$program, turn $turn: $name replaced, yet follows another output" ;;
-            esac
-            [ "$position" -eq 1 ] || [[ $winners == *" $name "* ]] || fail "$program, turn $turn: $name in the file, yet not a winner"
-            expected_output "$program" big "$name" >> expected.inc
+        now=$(names_in_order "$program")
+        # What this turn appended: after the old names, or after a replacing winner.
+        if [ "$(head -n "$(wc -l <<< "$before")" <<< "$now")" = "$before" ]; then
+            appended=$(tail -n +"$(($(wc -l <<< "$before") + 1))" <<< "$now")
+        else
+            first=$(head -n 1 <<< "$now")
+            [[ $first == t${turn}r[123]* && $winners == *" $first "* ]] ||
+                fail "$program, turn $turn: the file begins with $first, neither the old outputs nor a replacing winner's"
+            appended=$(tail -n +2 <<< "$now")
+        fi
+        for name in $appended; do
+            [[ $name == t${turn}r[456]* && $winners == *" $name "* ]] ||
+                fail "$program, turn $turn: $name follows, not an appending winner's output"
         done
+        # With no replacing winner, every appending winner's output is there.
+        if [[ $winners != *" t${turn}r"[123]* ]]; then
+            for name in $winners; do
+                grep -qxF "$name" <<< "$appended" || fail "$program, turn $turn: $name converted, yet its output is not there"
+            done
+        fi
+        : > expected.inc
+        for name in $now; do expected_output "$program" big "$name" >> expected.inc; done
         cmp -s shared.inc expected.inc || fail "$program, turn $turn: the include file is not whole outputs, one after the other"
         ls shared.inc.*partial > /dev/null 2>&1 && fail "$program, turn $turn: a partial file is left"
         [ "$failures" -eq 0 ] || exit 1
