@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "converter/error_words.h"
 #include "platform/standard_streams.h"
 
 namespace CommandLine {
@@ -52,6 +53,18 @@ Request Refuse(const ProgramTexts& program, const std::string& why) {
     return Answer(UsageStatus);
 }
 
+// --help's or --version's text on standard output; a write that failed
+// (a full disk, /dev/full) is no success: said on standard error, and the
+// status is its error number.
+Request AnswerOnOutput(const ProgramTexts& program, const std::string& text) {
+    const int error = StandardStreams::ToOutput(text);
+    if (error == 0) return Answer(0);
+    const RunError failure{static_cast<int16_t>(error), 0};
+    StandardStreams::ToError(std::string(program.Name) + ": standard output: write error: " +
+                             std::string(ErrorWords::Meaning(failure)) + "\n");
+    return Answer(error);
+}
+
 // One option; false when it is none of ours.
 bool TakeOption(std::string_view option, Request& request, bool& help, bool& version) {
     if (option == "--help" || option == "-h") {
@@ -97,14 +110,8 @@ Request Read(const ProgramTexts& program, int argc, const char* const argv[]) {
             return Refuse(program, "unknown option '" + std::string(argument) + "'");
         }
     }
-    if (help) {
-        StandardStreams::ToOutput(Help(program));
-        return Answer(0);
-    }
-    if (version) {
-        StandardStreams::ToOutput(std::string(program.Name) + " " + std::string(Version) + "\n");
-        return Answer(0);
-    }
+    if (help) return AnswerOnOutput(program, Help(program));
+    if (version) return AnswerOnOutput(program, std::string(program.Name) + " " + std::string(Version) + "\n");
     if (operands.size() != 3) {
         return Refuse(program, operands.size() < 3 ? "SOURCE, INCLUDE and NAME are needed"
                                                    : "too many operands: '" + operands[3] + "'");

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/fault_point.h"
 #include "platform/files.h"
 #include "platform/host_io.h"
 
@@ -201,8 +202,11 @@ void StartLines(int handle, int64_t at, std::string_view replaced) {
 
 ChunkOutcome WriteLines(std::string_view bytes, std::span<const uint32_t> lineEnds) {
     if (File.Failure.Error != 0) return File.Failure;
-    const SignalsHeld held;
-    File.Failure = Store(bytes, lineEnds);
+    {
+        const SignalsHeld held;
+        File.Failure = Store(bytes, lineEnds);
+    }
+    if (Replacement.Active) FaultPoint(FaultMoment::ReplacementWritten, Replacement.Path);
     return File.Failure;
 }
 

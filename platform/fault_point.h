@@ -11,9 +11,10 @@
 namespace HostFiles {
 
 enum class FaultMoment {
-    SourceFound,       // the existence check has just found an ordinary file
-    OpeningForReading, // a file is about to be opened for reading
-    IncludeLocked,     // the include file's lock has just been taken
+    SourceFound,        // the existence check has just found an ordinary file
+    OpeningForReading,  // a file is about to be opened for reading
+    IncludeLocked,      // the include file's lock has just been taken
+    ReplacementWritten, // a chunk has just gone to the replacement of the include file
 };
 
 #if defined(QUORVEL_FAULT_POINT)

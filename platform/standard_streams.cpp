@@ -3,19 +3,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files.h"
 #include "platform/host_io.h"
 
 namespace StandardStreams {
 namespace {
 
-void WriteAll(int fd, std::string_view text) {
+int WriteAll(int fd, std::string_view text) {
     size_t written = 0;
-    HostIo::FullWrite(fd, text.data(), text.size(), written);
+    const int error = HostIo::FullWrite(fd, text.data(), text.size(), written);
+    return error == 0 ? 0 : HostFiles::ErrorNumberFor(error);
 }
 
 }  // namespace
 
-void ToOutput(std::string_view text) { WriteAll(STDOUT_FILENO, text); }
+int ToOutput(std::string_view text) { return WriteAll(STDOUT_FILENO, text); }
 
 void ToError(std::string_view text) { WriteAll(STDERR_FILENO, text); }
 

@@ -6,9 +6,11 @@
 
 namespace StandardStreams {
 
-// The bytes as they are; a failing write is not reported (there is no
-// better place left to report it).
-void ToOutput(std::string_view text);
+// The bytes as they are. ToOutput returns 0, or the error number (as the
+// files' operations map the host's refusals) of a write that failed, for
+// the caller to report on standard error; a failure of ToError is not
+// reported (there is no better place left to report it).
+int ToOutput(std::string_view text);
 void ToError(std::string_view text);
 
 // True when standard error is the very terminal the screen is drawn on

@@ -41,7 +41,9 @@ int main(int argc, char** argv) {
     if (!parsed.Error.empty()) return Complain(parsed.Error);
     const ViewOptions::Options& options = parsed.Given;
     if (options.Help) {
+        // A help text that did not get out (a full disk, /dev/full) is no success.
         std::fwrite(ViewOptions::Usage().data(), 1, ViewOptions::Usage().size(), stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) return Complain("standard output: write error");
         return Shown;
     }
     if (const std::string problem = SourceFile::Open(options.File); !problem.empty()) {

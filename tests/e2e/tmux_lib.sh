@@ -4,6 +4,8 @@
 # SCRATCH (its scratch folder) and, when it runs a test program, TOOLS (the
 # test programs' folder; the programs' folder when not given).
 
+command -v tmux > /dev/null ||
+    { echo "FAIL: tmux is not installed; this test runs the programs in its terminal (Debian: apt-get install tmux)" >&2; exit 1; }
 unset TMUX
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 TMUX_RUNS=0

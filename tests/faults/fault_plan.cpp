@@ -7,6 +7,9 @@
 //   locked:wait:PATH    once the include file's lock is taken, the FIFO PATH is
 //                       opened for reading, so the run holds the lock until
 //                       someone opens PATH for writing;
+//   written:wait:PATH   once the first chunk has gone to the replacement of the
+//                       include file (--replace), the same: the run waits
+//                       with the replacement half written;
 //   reopen:copy:FILE    just before the source is opened the second time (for
 //   reopen:fifo           the conversion after quorvel's size check, for
 //   reopen:link:TARGET    quorvel2's second pass), it is overwritten with a copy
@@ -60,6 +63,7 @@ void WaitForRelease(const std::string& fifo) {
 }
 
 int ReadingOpens = 0;
+bool ReplacementWaited = false;
 
 }  // namespace
 
@@ -74,6 +78,10 @@ void FaultPoint(FaultMoment moment, const std::string& hostPath) {
         break;
     case FaultMoment::IncludeLocked:
         if (plan.When == "locked" && plan.Action == "wait") WaitForRelease(plan.Argument);
+        break;
+    case FaultMoment::ReplacementWritten:
+        if (plan.When == "written" && plan.Action == "wait" && !ReplacementWaited) WaitForRelease(plan.Argument);
+        ReplacementWaited = true;
         break;
     }
 }
