@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "ansi/console.h"
+#include "converter/texts.h"
+#include "quorview/include_file.h"
 #include "quorview/options.h"
 #include "quorview/picture.h"
 #include "quorview/source_file.h"
@@ -34,6 +36,57 @@ Display::Size ConsoleSize(const ViewOptions::Options& options, std::string& prob
     return wanted;
 }
 
+std::string Thousands(size_t number) {
+    std::string digits = std::to_string(number);
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+// The include file's variables that are to be shown, or an empty list with
+// the complaint in `problem`.
+std::vector<IncludeFile::Variable> Chosen(std::vector<IncludeFile::Variable> variables,
+                                          const std::optional<std::string>& name, std::string& problem) {
+    if (!name) return variables;
+    std::vector<IncludeFile::Variable> chosen;
+    std::string held;
+    for (IncludeFile::Variable& variable : variables) {
+        held += (held.empty() ? "" : ", ") + variable.Name + (variable.Array ? "()" : "");
+        if (IncludeFile::SameName(*name, variable.Name)) chosen.push_back(std::move(variable));
+    }
+    if (chosen.empty()) problem = "no variable " + *name + " in it; it holds " + (held.empty() ? "none" : held);
+    return chosen;
+}
+
+// When the file is an include file of the converters, what it rebuilds is
+// shown instead of its bytes. The complaint, or an empty text.
+std::string TakeIncludeFile(const ViewOptions::Options& options) {
+    if (!IncludeFile::LooksLikeInclude(SourceFile::Beginning())) {
+        if (options.Name) return "--name is for include files, and this is none";
+        return {};
+    }
+    std::string bytes;
+    for (std::string_view block = SourceFile::NextBlock(); !block.empty(); block = SourceFile::NextBlock()) {
+        bytes.append(block);
+    }
+    if (const std::string failure = SourceFile::Failure(); !failure.empty()) return failure;
+    IncludeFile::Evaluation evaluation = IncludeFile::Evaluate(bytes);
+    if (!evaluation.Error.empty()) return evaluation.Error;
+    std::string problem;
+    const std::vector<IncludeFile::Variable> shown = Chosen(std::move(evaluation.Variables), options.Name, problem);
+    if (!problem.empty()) return problem;
+    std::string text;
+    for (const IncludeFile::Variable& variable : shown) {
+        if (variable.LongestString > MaxStringLength) {
+            std::fprintf(stderr, "quorview: %s: warning: %s%s holds %s bytes, more than the %s a door's string can hold\n",
+                         options.File.c_str(), variable.Array ? "an element of " : "", variable.Name.c_str(),
+                         Thousands(variable.LongestString).c_str(), Thousands(MaxStringLength).c_str());
+        }
+        text += variable.Text;
+    }
+    SourceFile::ShowInstead(std::move(text));
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,6 +98,10 @@ int main(int argc, char** argv) {
         return Shown;
     }
     if (const std::string problem = SourceFile::Open(options.File); !problem.empty()) {
+        return Complain(options.File + ": " + problem);
+    }
+    if (const std::string problem = TakeIncludeFile(options); !problem.empty()) {
+        SourceFile::Close();
         return Complain(options.File + ": " + problem);
     }
     std::string problem;

@@ -34,10 +34,15 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
-// Reads the value of --baud or --size into the options; the error, or an
-// empty text.
+bool TakesValue(std::string_view name) { return name == "--baud" || name == "--size" || name == "--name"; }
+
+// Reads the value of --baud, --size or --name into the options; the error,
+// or an empty text.
 std::string TakeValue(std::string_view option, std::string_view value, Options& options) {
-    if (option == "--baud") {
+    if (option == "--name") {
+        if (value.empty()) return "--name wants the name of a variable, not ''";
+        options.Name = std::string(value);
+    } else if (option == "--baud") {
         const auto rate = WholeNumber(value);
         if (!rate || *rate == 0) return "--baud wants a rate in bits per second, a whole number above 0, not " + Quoted(value);
         options.Baud = *rate;
@@ -74,10 +79,12 @@ Parsed Parse(const std::vector<std::string_view>& arguments) {
             return parsed;
         } else if (argument == "--plain") {
             options.Plain = true;
+        } else if (argument == "--info") {
+            options.Info = true;
         } else {
             const size_t equals = argument.find('=');
             const std::string_view name = argument.substr(0, equals);
-            if (name != "--baud" && name != "--size") return fail("unknown option " + Quoted(argument));
+            if (!TakesValue(name)) return fail("unknown option " + Quoted(argument));
             if (equals == std::string_view::npos && i + 1 == arguments.size()) return fail(std::string(name) + " needs a value");
             const std::string_view value = equals == std::string_view::npos ? arguments[++i] : argument.substr(equals + 1);
             std::string error = TakeValue(name, value, options);
