@@ -1,15 +1,18 @@
 // quorview: an ANSI screen shown exactly as the console's ANSI writer
 // draws it, on the terminal or as text.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ansi/console.h"
 #include "converter/texts.h"
+#include "platform/standard_streams.h"
 #include "quorview/include_file.h"
 #include "quorview/options.h"
 #include "quorview/picture.h"
+#include "quorview/sauce.h"
 #include "quorview/source_file.h"
 
 namespace {
@@ -20,6 +23,21 @@ constexpr int Refused = 2;
 int Complain(const std::string& problem) {
     std::fprintf(stderr, "quorview: %s\n", problem.c_str());
     return Refused;
+}
+
+int OutputFailed(int error) { return Complain(std::string("standard output: write failed: ") + std::strerror(error)); }
+
+// Text for standard output, every byte of it or the complaint.
+int WriteOut(std::string_view text) {
+    const int error = StandardStreams::ToOutputChecked(text);
+    return error == 0 ? Shown : OutputFailed(error);
+}
+
+int ShowInfo(const std::string& path) {
+    std::string problem;
+    const std::string description = Sauce::Describe(Sauce::ReadTail(path, problem));
+    if (!problem.empty()) return Complain(path + ": " + problem);
+    return WriteOut(description.empty() ? "no SAUCE record\n" : description);
 }
 
 std::string SizeText(Display::Size size) { return std::to_string(size.Columns) + "x" + std::to_string(size.Rows); }
@@ -93,12 +111,13 @@ int main(int argc, char** argv) {
     const ViewOptions::Parsed parsed = ViewOptions::Parse(std::vector<std::string_view>(argv + 1, argv + argc));
     if (!parsed.Error.empty()) return Complain(parsed.Error);
     const ViewOptions::Options& options = parsed.Given;
-    if (options.Help) {
-        std::fwrite(ViewOptions::Usage().data(), 1, ViewOptions::Usage().size(), stdout);
-        return Shown;
-    }
+    if (options.Help) return WriteOut(ViewOptions::Usage());
     if (const std::string problem = SourceFile::Open(options.File); !problem.empty()) {
         return Complain(options.File + ": " + problem);
+    }
+    if (options.Info) {
+        SourceFile::Close();
+        return ShowInfo(options.File);
     }
     if (const std::string problem = TakeIncludeFile(options); !problem.empty()) {
         SourceFile::Close();
@@ -118,5 +137,6 @@ int main(int argc, char** argv) {
     const std::string failure = SourceFile::Failure();
     SourceFile::Close();
     if (!failure.empty()) return Complain(options.File + ": " + failure);
+    if (const int error = Display::OutputFailure(); error != 0) return OutputFailed(error);
     return Shown;
 }

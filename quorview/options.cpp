@@ -96,7 +96,8 @@ Parsed Parse(const std::vector<std::string_view>& arguments) {
 }
 
 std::string_view Usage() {
-    return R"(Usage: quorview [--baud RATE] [--size COLSxROWS] [--plain] FILE
+    return R"(Usage: quorview [--baud RATE] [--size COLSxROWS] [--plain] [--name NAME] FILE
+       quorview --info FILE
 
 Shows an ANSI screen exactly as the console's ANSI writer draws it. The
 console is cleared and the file's bytes go through the writer up to the
@@ -111,6 +112,11 @@ each row with its colours as SGR sequences and a reset at its end, so that
     quorview menu.ans | less -R
 shows a CP437 ANSI file right in any modern terminal or pager.
 
+An include file written by quorvel or quorvel2, whatever its name, is
+shown as the text its statements rebuild, as the door gets it: every
+variable in the order written, or the one --name picks. A line that is
+not a statement the converters write is an error that names the line.
+
 Options:
   --baud RATE       show the file at the speed of a modem of RATE bits per
                     second, ten bits a byte, for screens that are animated;
@@ -122,10 +128,17 @@ Options:
                     a terminal.
   --plain           text output without colours
   --help            this text
+  --name NAME       of an include file, show only the variable NAME (the
+                    "$" may be left out; letter case does not matter)
+  --info            show the file's SAUCE record (title, author, group,
+                    date, type, width, flags), one field a line, or "no
+                    SAUCE record", instead of the picture
 
 Exit status: 0 when the file was shown, also when a key ended the show;
-2 for a wrong command line, a missing file, a directory or a file that
-cannot be read. Nothing on disk is ever changed.
+2 for a wrong command line, a missing file, a directory, a file that
+cannot be read, an include file with a wrong line, or output that could
+not be written whole (a full disk, a size limit, a closed pipe while
+SIGPIPE is ignored). Nothing on disk is ever changed.
 )";
 }
 
