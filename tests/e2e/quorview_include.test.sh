@@ -129,7 +129,7 @@ edits=(
 for case in "${edits[@]}"; do
     IFS='|' read -r edit message <<<"$case"
     good
-    sed -e "$edit" good.inc >wrong.inc
+    LC_ALL=C sed -e "$edit" good.inc >wrong.inc
     "$BIN/quorview" --name logo wrong.inc >out.txt 2>err.txt </dev/null
     status=$?
     [ "$status" = 2 ] || fail "'$edit': exit status $status"
