@@ -70,17 +70,24 @@ struct DisplayState {
     // Text: rows with their colours, cut after their last cell that is not
     // a blank on black.
     bool ColouredText = false;
+    // The errno of the first write to standard output that failed, or 0.
+    int OutputFailure = 0;
 };
 DisplayState State;
 
 uint32_t Packed(Cell cell) { return cell.Character | (static_cast<uint32_t>(cell.Attribute) << 8); }
 
 // Writes everything unless the output refuses: a closed pipe or a full
-// disk ends the output, never the program, so the failure is not looked at.
+// disk ends the output, never the program. The first failure on standard
+// output is kept for the program to report, and nothing more goes there.
 void WriteAll(int fd, const std::string& data) {
     if (data.empty()) return;
-    size_t written = 0;
-    HostIo::FullWrite(fd, data.data(), data.size(), written);
+    if (fd != STDOUT_FILENO) {
+        size_t written = 0;
+        HostIo::FullWrite(fd, data.data(), data.size(), written);
+        return;
+    }
+    if (State.OutputFailure == 0) State.OutputFailure = HostIo::CheckedWrite(fd, data.data(), data.size());
 }
 
 void Flush() {
@@ -297,7 +304,6 @@ void FinishText(const Cell* grid, int columns, int rows) {
 
 // `outFd` is the terminal drawn on, or -1 for the text display alone.
 void StartOutput(Size screen, Size terminal, bool colouredText, int outFd) {
-    signal(SIGPIPE, SIG_IGN);
     const bool onTerminal = outFd >= 0;
     const bool text = outFd != STDOUT_FILENO;
     const size_t cells = onTerminal ? static_cast<size_t>(screen.Columns) * screen.Rows : 0;
@@ -339,6 +345,8 @@ Size StandardOutputSize() { return StandardOutputIsTerminal() ? TerminalSize(STD
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
 Size StartForStandardOutput() {
+    // A program that asks questions goes on when its reader has gone.
+    signal(SIGPIPE, SIG_IGN);
     const Size size = StandardOutputSize();
     if (StandardOutputIsTerminal()) {
         StartOutput(size, size, false, STDOUT_FILENO);
@@ -380,6 +388,8 @@ void Finish(const Cell* grid, int columns, int rows, int cursorRow, int) {
     if (State.Current == Kind::Terminal) FinishTerminal(grid, columns, rows, cursorRow);
     if (State.Current == Kind::Text || State.AlsoText) FinishText(grid, columns, rows);
 }
+
+int OutputFailure() { return State.OutputFailure; }
 
 const std::vector<std::vector<Cell>>& ScrolledRows() { return State.Scrolled; }
 

@@ -27,7 +27,9 @@ struct Size {
 };
 
 // Picks Terminal or Text for standard output and returns the screen size
-// to use (the terminal's, each side 1 to 255, or 80 by 25).
+// to use (the terminal's, each side 1 to 255, or 80 by 25). SIGPIPE is
+// ignored from then on: a reader that goes away ends the output, not the
+// program.
 Size StartForStandardOutput();
 // The size StartForStandardOutput would pick, without starting anything.
 Size StandardOutputSize();
@@ -40,7 +42,8 @@ bool StandardOutputIsTerminal();
 // their way to the scrollback. With `colouredText`, the text display's rows
 // carry their colours as SGR sequences, each with a reset at its end, and
 // only blanks on black count as trailing blanks (a coloured background is
-// part of the picture).
+// part of the picture). SIGPIPE keeps its action: a pager that quits ends
+// the program the usual way.
 void StartForStandardOutput(Size size, bool colouredText);
 // The memory display; scrolled-off rows are kept when `keepScrolledRows`.
 void StartInMemory(bool keepScrolledRows = false);
@@ -58,6 +61,11 @@ void Refresh(const Cell* grid, int columns, int rows, int cursorRow, int cursorC
 // A program that ends without it has the terminal put right all the same
 // (TerminalSession::EndAbruptly).
 void Finish(const Cell* grid, int columns, int rows, int cursorRow, int cursorColumn);
+
+// The errno of the first write to standard output that failed (a full
+// disk, a size limit, a closed pipe while SIGPIPE is ignored), or 0.
+// Nothing more is written there after one.
+int OutputFailure();
 
 // Memory display: the rows that scrolled off the top, oldest first, when
 // kept.

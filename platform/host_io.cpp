@@ -1,6 +1,7 @@
 #include "platform/host_io.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,6 +40,12 @@ int FullWrite(int fd, const void* data, size_t size, size_t& written) {
         }
     }
     return 0;
+}
+
+int CheckedWrite(int fd, const void* data, size_t size) {
+    signal(SIGXFSZ, SIG_IGN);
+    size_t written = 0;
+    return FullWrite(fd, data, size, written);
 }
 
 ssize_t SafeReadAt(int fd, off_t at, void* buffer, size_t size) {

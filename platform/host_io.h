@@ -22,6 +22,12 @@ ssize_t SafeRead(int fd, void* buffer, size_t size);
 // way.
 int FullWrite(int fd, const void* data, size_t size, size_t& written);
 
+// A write whose failure matters (standard output, a picture's file): all
+// `size` bytes, or the errno of what stopped them, as FullWrite gives it.
+// A file size limit fails with EFBIG instead of ending the program:
+// SIGXFSZ is ignored from the first call on.
+int CheckedWrite(int fd, const void* data, size_t size);
+
 // The same two at a position of a file, for files read and written in
 // place: SafeReadAt reads until `size` bytes are in or the file ends
 // (returns the bytes read, or -1 with errno set), FullWriteAt writes all

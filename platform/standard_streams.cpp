@@ -21,6 +21,8 @@ int ToOutput(std::string_view text) { return WriteAll(STDOUT_FILENO, text); }
 
 void ToError(std::string_view text) { WriteAll(STDERR_FILENO, text); }
 
+int ToOutputChecked(std::string_view text) { return HostIo::CheckedWrite(STDOUT_FILENO, text.data(), text.size()); }
+
 bool ErrorIsTheScreen() {
     if (isatty(STDOUT_FILENO) != 1 || isatty(STDERR_FILENO) != 1) return false;
     struct stat output, error;

@@ -12,6 +12,9 @@ namespace StandardStreams {
 // reported (there is no better place left to report it).
 int ToOutput(std::string_view text);
 void ToError(std::string_view text);
+// The bytes to standard output, every one of them: 0, or the errno of what
+// stopped them (HostIo::CheckedWrite), for the caller to report.
+int ToOutputChecked(std::string_view text);
 
 // True when standard error is the very terminal the screen is drawn on
 // (standard output a terminal, and standard error the same one): a message

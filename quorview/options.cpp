@@ -34,10 +34,15 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
-// Reads the value of --baud or --size into the options; the error, or an
-// empty text.
+bool TakesValue(std::string_view name) { return name == "--baud" || name == "--size" || name == "--name"; }
+
+// Reads the value of --baud, --size or --name into the options; the error,
+// or an empty text.
 std::string TakeValue(std::string_view option, std::string_view value, Options& options) {
-    if (option == "--baud") {
+    if (option == "--name") {
+        if (value.empty()) return "--name wants the name of a variable, not ''";
+        options.Name = std::string(value);
+    } else if (option == "--baud") {
         const auto rate = WholeNumber(value);
         if (!rate || *rate == 0) return "--baud wants a rate in bits per second, a whole number above 0, not " + Quoted(value);
         options.Baud = *rate;
@@ -74,10 +79,12 @@ Parsed Parse(const std::vector<std::string_view>& arguments) {
             return parsed;
         } else if (argument == "--plain") {
             options.Plain = true;
+        } else if (argument == "--info") {
+            options.Info = true;
         } else {
             const size_t equals = argument.find('=');
             const std::string_view name = argument.substr(0, equals);
-            if (name != "--baud" && name != "--size") return fail("unknown option " + Quoted(argument));
+            if (!TakesValue(name)) return fail("unknown option " + Quoted(argument));
             if (equals == std::string_view::npos && i + 1 == arguments.size()) return fail(std::string(name) + " needs a value");
             const std::string_view value = equals == std::string_view::npos ? arguments[++i] : argument.substr(equals + 1);
             std::string error = TakeValue(name, value, options);
@@ -89,7 +96,8 @@ Parsed Parse(const std::vector<std::string_view>& arguments) {
 }
 
 std::string_view Usage() {
-    return R"(Usage: quorview [--baud RATE] [--size COLSxROWS] [--plain] FILE
+    return R"(Usage: quorview [--baud RATE] [--size COLSxROWS] [--plain] [--name NAME] FILE
+       quorview --info FILE
 
 Shows an ANSI screen exactly as the console's ANSI writer draws it. The
 console is cleared and the file's bytes go through the writer up to the
@@ -104,6 +112,11 @@ each row with its colours as SGR sequences and a reset at its end, so that
     quorview menu.ans | less -R
 shows a CP437 ANSI file right in any modern terminal or pager.
 
+An include file written by quorvel or quorvel2, whatever its name, is
+shown as the text its statements rebuild, as the door gets it: every
+variable in the order written, or the one --name picks. A line that is
+not a statement the converters write is an error that names the line.
+
 Options:
   --baud RATE       show the file at the speed of a modem of RATE bits per
                     second, ten bits a byte, for screens that are animated;
@@ -115,10 +128,17 @@ Options:
                     a terminal.
   --plain           text output without colours
   --help            this text
+  --name NAME       of an include file, show only the variable NAME (the
+                    "$" may be left out; letter case does not matter)
+  --info            show the file's SAUCE record (title, author, group,
+                    date, type, width, flags), one field a line, or "no
+                    SAUCE record", instead of the picture
 
 Exit status: 0 when the file was shown, also when a key ended the show;
-2 for a wrong command line, a missing file, a directory or a file that
-cannot be read. Nothing on disk is ever changed.
+2 for a wrong command line, a missing file, a directory, a file that
+cannot be read, an include file with a wrong line, or output that could
+not be written whole (a full disk, a size limit, a closed pipe while
+SIGPIPE is ignored). Nothing on disk is ever changed.
 )";
 }
 

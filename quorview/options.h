@@ -17,6 +17,8 @@ struct Options {
     uint64_t Baud = 0;                  // 0: full speed
     bool Plain = false;
     bool Help = false;
+    std::optional<std::string> Name;  // the variable of an include file to show; all when left out
+    bool Info = false;                // the SAUCE record instead of the picture
 };
 
 struct Parsed {

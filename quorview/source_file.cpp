@@ -17,6 +17,13 @@ struct SourceState {
     std::FILE* File = nullptr;
     bool MarkReached = false;
     std::string ReadFailure{};
+    // The first block, read by Beginning and not yet given by NextBlock.
+    bool FirstBlockRead = false;
+    std::string_view FirstBlock{};
+    // ShowInstead's text, and how much of it NextBlock has given.
+    bool TextInstead = false;
+    std::string Text{};
+    size_t TextGiven = 0;
 };
 SourceState State;
 
@@ -40,7 +47,9 @@ std::string Open(const std::string& path) {
     return {};
 }
 
-std::string_view NextBlock() {
+namespace {
+
+std::string_view ReadBlock() {
     if (State.File == nullptr || State.MarkReached) return {};
     const size_t got = std::fread(Buffer.data(), 1, Buffer.size(), State.File);
     if (got == 0) {
@@ -52,6 +61,35 @@ std::string_view NextBlock() {
     if (mark == std::string_view::npos) return block;
     State.MarkReached = true;
     return block.substr(0, mark);
+}
+
+}  // namespace
+
+std::string_view Beginning() {
+    if (!State.FirstBlockRead) {
+        State.FirstBlock = ReadBlock();
+        State.FirstBlockRead = true;
+    }
+    return State.FirstBlock;
+}
+
+std::string_view NextBlock() {
+    if (State.TextInstead) {
+        const std::string_view rest = std::string_view(State.Text).substr(State.TextGiven);
+        const std::string_view block = rest.substr(0, Buffer.size());
+        State.TextGiven += block.size();
+        return block;
+    }
+    if (!State.FirstBlockRead) return ReadBlock();
+    const std::string_view first = State.FirstBlock;
+    State.FirstBlock = {};
+    return first.empty() ? ReadBlock() : first;
+}
+
+void ShowInstead(std::string text) {
+    State.TextInstead = true;
+    State.Text = std::move(text);
+    State.TextGiven = 0;
 }
 
 std::string Failure() { return State.ReadFailure; }

@@ -13,6 +13,12 @@ std::string Open(const std::string& path);
 // empty once the mark or the end of the file is reached, or a read failed.
 // Valid until the next call.
 std::string_view NextBlock();
+// The first block of the file, as NextBlock will give it first: empty for
+// an empty file, or one that begins with the mark.
+std::string_view Beginning();
+// From now on NextBlock gives `text` instead of the file's bytes, all of
+// them, a 26 among them too.
+void ShowInstead(std::string text);
 // Why a read failed; empty when none did.
 std::string Failure();
 void Close();

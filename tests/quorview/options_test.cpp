@@ -19,6 +19,8 @@ std::string Outcome(const std::vector<std::string_view>& arguments) {
     if (o.Size) text += " size=" + std::to_string(o.Size->Columns) + "x" + std::to_string(o.Size->Rows);
     if (o.Plain) text += " plain";
     if (o.Help) text += " help";
+    if (o.Name) text += " name=" + *o.Name;
+    if (o.Info) text += " info";
     return text;
 }
 
@@ -43,6 +45,11 @@ TEST(Options, TheFormsThatAreTaken) {
              {{"-"}, "file=- baud=0"},
              {{"--help"}, "file= baud=0 help"},
              {{"-h", "--bogus"}, "file= baud=0 help"},
+             {{"--name", "logo", "a.inc"}, "file=a.inc baud=0 name=logo"},
+             {{"a.inc", "--name=logo$", "--name", "menu"}, "file=a.inc baud=0 name=menu"},
+             {{"--name", "--plain", "a.inc"}, "file=a.inc baud=0 name=--plain"},
+             {{"--info", "a"}, "file=a baud=0 info"},
+             {{"--size", "40x12", "--info", "a"}, "file=a baud=0 size=40x12 info"},
              {{"a", "b", "--help"}, "error: one file at a time: 'a' and 'b' (try quorview --help)"},
          }) {
         EXPECT_EQ(Outcome(c.Arguments), c.Expected) << c.Expected;
@@ -63,6 +70,9 @@ TEST(Options, RefusalsNameTheProblemOnOneLine) {
              {{"--sizes", "80x25", "a"}, "unknown option '--sizes'"},
              {{"a", "--baud"}, "--baud needs a value"},
              {{"a", "--size"}, "--size needs a value"},
+             {{"a", "--name"}, "--name needs a value"},
+             {{"--name=", "a"}, "--name wants the name of a variable, not ''"},
+             {{"--info=yes", "a"}, "unknown option '--info=yes'"},
              {{"--baud", "0", "a"}, baud + "'0'"},
              {{"--baud", "-300", "a"}, baud + "'-300'"},
              {{"--baud", "+300", "a"}, baud + "'+300'"},
