@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all configure run test test-sanitized install bench fuzz clean
+.PHONY: all configure run test test-sanitized install bench fuzz windows test-windows clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -49,5 +49,17 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS)
 	tests/fuzz/run_fuzzers.sh build-fuzz/bin $(or $(FUZZ_SECONDS),60) build-fuzz/found
 
+# The three programs for Windows, cross-built with mingw-w64 (Debian's
+# mingw-w64 package) and linked statically: build-windows/bin/quorvel.exe,
+# quorvel2.exe and quorview.exe. No tests in that build.
+windows:
+	@test -f build-windows/CMakeCache.txt || cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build build-windows -j $(JOBS) --target quorvel quorvel2 quorview
+
+# The Windows programs run under wine (Debian's wine64 package) against the
+# Linux build's: needs both builds.
+test-windows: all windows
+	tests/windows/run.sh $(BUILD)/bin build-windows/bin $(BUILD)/tests/windows-scratch
+
 clean:
-	rm -rf $(BUILD) build-sanitized build-bench build-fuzz
+	rm -rf $(BUILD) build-sanitized build-bench build-fuzz build-windows
