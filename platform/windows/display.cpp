@@ -1,6 +1,9 @@
 // The display on Windows. Console (standard output a console, Kind::Terminal):
 // the grid's cells written into the console's screen buffer with
-// WriteConsoleOutputA in code page 437, the PC's attributes as they are (the
+// WriteConsoleOutputW, each CP437 code as its glyph in UTF-16 (WriteConsoleOutputA
+// in code page 437 gives codes 1 to 31 and 127 to the console as control
+// characters, which only the raster font draws as the PC's pictographs), the
+// PC's attributes as they are (the
 // console's attribute is the PC's, bit 7 a bright background), changed
 // cells only; the screen takes the console window's place and size at
 // start; a scroll moves the window down the buffer while the buffer has
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/cp437.h"
 #include "platform/host_io.h"
 #include "platform/terminal_session.h"
 #include "platform/text_rows.h"
@@ -43,6 +47,24 @@ struct BinaryStreams {
     }
 };
 BinaryStreams Binary;
+
+// Each code's glyph, as the console takes it.
+struct GlyphTable {
+    wchar_t Glyph[256];
+    GlyphTable() {
+        for (int code = 0; code < 256; ++code) {
+            const std::wstring wide = WindowsHost::Wide(Cp437::GlyphUtf8(static_cast<uint8_t>(code)));
+            Glyph[code] = wide.size() == 1 ? wide[0] : L' ';
+        }
+        Glyph[0] = L' ';
+        Glyph[255] = L' ';
+    }
+};
+// Made at the first use: the code page's own table is made at start too.
+const GlyphTable& Glyphs() {
+    static const GlyphTable table;
+    return table;
+}
 
 // The console as the program found it, given back at the end.
 struct ConsoleBefore {
@@ -109,12 +131,12 @@ void DrawChanges(const Cell* grid, int columns, int rows) {
         }
         if (last < 0) continue;
         for (int column = first; column <= last; ++column) {
-            State.Row[column].Char.AsciiChar = static_cast<CHAR>(cells[column].Character);
+            State.Row[column].Char.UnicodeChar = Glyphs().Glyph[cells[column].Character];
             State.Row[column].Attributes = cells[column].Attribute;
         }
         SMALL_RECT area{static_cast<SHORT>(State.Origin.X + first), static_cast<SHORT>(State.Origin.Y + row),
                         static_cast<SHORT>(State.Origin.X + last), static_cast<SHORT>(State.Origin.Y + row)};
-        WriteConsoleOutputA(State.Console, State.Row.data() + first, COORD{static_cast<SHORT>(last - first + 1), 1}, COORD{0, 0}, &area);
+        WriteConsoleOutputW(State.Console, State.Row.data() + first, COORD{static_cast<SHORT>(last - first + 1), 1}, COORD{0, 0}, &area);
     }
 }
 

@@ -31,9 +31,25 @@ SessionState State;
 volatile LONG RawMode = 0;
 volatile LONG DisplayDrawing = 0;
 
-BOOL WINAPI OnControl(DWORD) {
+// Ctrl-C in raw mode is a key (code 3), as on the PC. A console that sends
+// the event all the same (wine's, on a terminal that turns the key into a
+// signal) has it put into the input as that key. Everything else ends the
+// program, with the status Windows gives an end by Ctrl-C.
+BOOL WINAPI OnControl(DWORD type) {
+    if (type == CTRL_C_EVENT && RawMode) {
+        INPUT_RECORD key{};
+        key.EventType = KEY_EVENT;
+        key.Event.KeyEvent.bKeyDown = TRUE;
+        key.Event.KeyEvent.wRepeatCount = 1;
+        key.Event.KeyEvent.wVirtualKeyCode = 'C';
+        key.Event.KeyEvent.uChar.AsciiChar = 3;
+        key.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
+        DWORD written = 0;
+        WriteConsoleInputA(State.Input, &key, 1, &written);
+        return TRUE;
+    }
     EndAbruptly();
-    return FALSE;  // the system's own action: the end, with its status
+    ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
 LONG WINAPI OnCrash(EXCEPTION_POINTERS*) {
