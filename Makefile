@@ -56,10 +56,13 @@ windows:
 	@test -f build-windows/CMakeCache.txt || cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build build-windows -j $(JOBS) --target quorvel quorvel2 quorview
 
-# The Windows programs run under wine (Debian's wine64 package) against the
-# Linux build's: needs both builds.
+# The Windows programs under wine (Debian's wine and wine64 packages), each
+# against the Linux build's: through pipes and in the argument mode, then
+# typed on wine's console in tmux panes. Not part of `make test`: ctest
+# builds for Linux alone.
 test-windows: all windows
-	tests/windows/run.sh $(BUILD)/bin build-windows/bin $(BUILD)/tests/windows-scratch
+	tests/windows/run.sh $(BUILD)/bin build-windows/bin build-windows/test-scratch
+	tests/windows/console.sh $(BUILD)/bin build-windows/bin build-windows/test-scratch
 
 clean:
 	rm -rf $(BUILD) build-sanitized build-bench build-fuzz build-windows

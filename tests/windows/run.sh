@@ -4,7 +4,7 @@
 # the fixtures and large random sources, from a pipe and in the argument
 # mode; the same statuses for the errors a run can provoke (a missing
 # folder, a folder as the include file, the include file the source itself,
-# the include file locked by another run).
+# the include file locked by another run); and quorview's text output.
 #   tests/windows/run.sh LINUX_BIN WINDOWS_BIN SCRATCH
 # WINEPREFIX, when set, is used as it is; otherwise one is kept in
 # SCRATCH/wineprefix (made on the first run: several seconds).
@@ -22,6 +22,9 @@ wine=${WINE:-wine}
 command -v "$wine" >/dev/null || { echo "no $wine: install Debian's wine64 (and wine)" >&2; exit 77; }
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# ok WHAT: said only when nothing failed since the last one.
+reported=0
+ok() { [ $failures -eq $reported ] && echo "ok: $*"; reported=$failures; }
 
 # One wine server for the whole run: a program then starts in tens of
 # milliseconds instead of a second.
@@ -67,7 +70,7 @@ run_both() {
     cmp -s lin.out win.out || fail "$name: standard output differs"
     sed "s/$program\.exe/$program/g" win.err | cmp -s lin.err - || fail "$name: standard error differs"
     diff -r lin win >/dev/null || fail "$name: files differ: $(diff -rq lin win | head -3)"
-    echo "ok: $name (status $ls)"
+    ok "$name (status $ls)"
 }
 
 for program in quorvel quorvel2; do
@@ -88,6 +91,16 @@ for program in quorvel quorvel2; do
     run_both "$program, a bad name" $program "" menu.ans out.inc 9lives
 done
 
+# quorview's text, coloured and plain.
+for source in menu.ans screen.ans tall.ans bytes.ans; do
+    run_both "quorview, $source" quorview "" "$source"
+    run_both "quorview --plain, $source" quorview "" --plain "$source"
+    run_both "quorview --size 40x10, $source" quorview "" --size 40x10 "$source"
+done
+run_both "quorview --help" quorview "" --help
+run_both "quorview, a missing file" quorview "" nothere.ans
+run_both "quorview, a folder" quorview "" folder
+
 # The include file locked by another run: a long conversion holds it while
 # each program tries it.
 rm -rf lock && cp -r files lock && cd lock || exit 1
@@ -106,7 +119,7 @@ if kill -0 $first 2>/dev/null; then
     wait $first || fail "the run holding the lock: status $?"
     "$lin/quorvel" long.ans expected.inc first 2>/dev/null
     cmp -s shared.inc expected.inc || fail "the run holding the lock: its include file is not as on Linux"
-    echo "ok: a lock held by another run (status ${status[quorvel]} and ${status[quorvel2]})"
+    ok "a lock held by another run (status ${status[quorvel]} and ${status[quorvel2]})"
 else
     fail "a lock held by another run: the first run ended before the others began"
 fi
