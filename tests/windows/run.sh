@@ -4,7 +4,8 @@
 # the fixtures and large random sources, from a pipe and in the argument
 # mode; the same statuses for the errors a run can provoke (a missing
 # folder, a folder as the include file, the include file the source itself,
-# the include file locked by another run); and quorview's text output.
+# the include file locked by another run); whole lines after a Ctrl-C; and
+# quorview's text output.
 #   tests/windows/run.sh LINUX_BIN WINDOWS_BIN SCRATCH
 # WINEPREFIX, when set, is used as it is; otherwise one is kept in
 # SCRATCH/wineprefix (made on the first run: several seconds).
@@ -122,6 +123,27 @@ if kill -0 $first 2>/dev/null; then
     ok "a lock held by another run (status ${status[quorvel]} and ${status[quorvel2]})"
 else
     fail "a lock held by another run: the first run ended before the others began"
+fi
+
+# Ctrl-C from outside (wine turns SIGINT into the console's Ctrl-C event)
+# in the middle of a conversion: the include file ends at a whole line, and
+# holds the start of the Linux build's output.
+rm -f cut.inc
+"$wine" "$win/quorvel.exe" long.ans cut.inc cut > /dev/null 2>&1 &
+run=$!
+for _ in $(seq 1 400); do [ -s cut.inc ] && break; sleep 0.01; done
+sleep 0.2
+if kill -INT $run 2>/dev/null; then
+    wait $run
+    status=$?
+    [ $status -ne 0 ] || fail "Ctrl-C during a conversion: the run ended with status 0"
+    [ "$(tail -c 2 cut.inc | od -An -c | tr -d ' ')" = '\r\n' ] || fail "Ctrl-C during a conversion: the include file does not end at a line end"
+    "$lin/quorvel" long.ans full.inc cut 2>/dev/null
+    head -c "$(stat -c %s cut.inc)" full.inc | cmp -s - cut.inc ||
+        fail "Ctrl-C during a conversion: the include file is not the start of the Linux build's"
+    ok "Ctrl-C during a conversion (status $status)"
+else
+    fail "Ctrl-C during a conversion: the run ended before it"
 fi
 cd ..
 
