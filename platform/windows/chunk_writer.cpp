@@ -144,7 +144,7 @@ int CreateBeside(const std::wstring& replaced, std::wstring& path, int& handle) 
     const std::wstring stem = replaced + L".quorvel-" + std::to_wstring(GetCurrentProcessId());
     for (int attempt = 0;; ++attempt) {
         path = attempt == 0 ? stem + L".partial" : stem + L"-" + std::to_wstring(attempt) + L".partial";
-        const HANDLE created = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        const HANDLE created = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (created != INVALID_HANDLE_VALUE) {
             handle = WindowsHost::FromHandle(created);
@@ -155,6 +155,31 @@ int CreateBeside(const std::wstring& replaced, std::wstring& path, int& handle) 
             return ErrorNumberFor(static_cast<int>(error));
         }
     }
+}
+
+// The old file's handle, when the rename had to close it first.
+int ClosedEarly = NoHandle;
+
+// The replacement takes the old file's name while the old one is still open
+// (and locked) here: with POSIX semantics, as on a POSIX host, where the
+// system has them (Windows 10 and later). Where it has not (wine), a file
+// that is open cannot be renamed over: the old one is closed first, its
+// lock with it, and a run that takes the lock in that moment makes the
+// rename fail (error 75), the old file whole and the replacement dropped.
+bool RenameOver(int handle, const wchar_t* replaced) {
+    const size_t length = wcslen(replaced);
+    std::string room(sizeof(FILE_RENAME_INFO) + length * sizeof(wchar_t), '\0');
+    auto* const rename = reinterpret_cast<FILE_RENAME_INFO*>(room.data());
+    rename->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(length * sizeof(wchar_t));
+    std::memcpy(rename->FileName, replaced, length * sizeof(wchar_t));
+    if (SetFileInformationByHandle(ToHandle(handle), FileRenameInfoEx, rename, static_cast<DWORD>(room.size()))) return true;
+    if (MoveFileExW(Replacement.Path, replaced, MOVEFILE_REPLACE_EXISTING)) return true;
+    if (GetLastError() != ERROR_ACCESS_DENIED && GetLastError() != ERROR_SHARING_VIOLATION) return false;
+    CloseHandle(ToHandle(Replacement.ReplacedHandle));
+    ClosedEarly = Replacement.ReplacedHandle;
+    return MoveFileExW(Replacement.Path, replaced, MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
 }  // namespace
@@ -187,12 +212,17 @@ int StartReplacement(std::string_view path, int replacedHandle, bool replacedCre
 int PutReplacementInPlace() {
     if (!Replacement.Active) return 0;
     const LockHeld held;
-    if (!FlushFileBuffers(ToHandle(Replacement.Handle)) ||
-        !MoveFileExW(Replacement.Path, Replacement.ReplacedPath, MOVEFILE_REPLACE_EXISTING)) {
+    if (!FlushFileBuffers(ToHandle(Replacement.Handle)) || !RenameOver(Replacement.Handle, Replacement.ReplacedPath)) {
         return ErrorNumberFor(static_cast<int>(GetLastError()));
     }
     Replacement.Active = false;
     return 0;
+}
+
+bool TakeClosedEarly(int handle) {
+    if (handle == NoHandle || handle != ClosedEarly) return false;
+    ClosedEarly = NoHandle;
+    return true;
 }
 
 void DropReplacement() {

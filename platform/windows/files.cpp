@@ -262,6 +262,7 @@ int ReadAt(int handle, int64_t at, std::span<char> bytes, size_t& got) {
 }
 
 int Close(int handle) {
+    if (TakeClosedEarly(handle)) return 0;
     if (!CloseHandle(ToHandle(handle))) return ErrorNumberFor(static_cast<int>(GetLastError()));
     return 0;
 }

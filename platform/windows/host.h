@@ -39,6 +39,12 @@ inline std::string Utf8(std::wstring_view wide) {
 
 }  // namespace WindowsHost
 
+namespace HostFiles {
+// True once for the old file's handle when putting a replacement in place
+// has closed it already (windows/chunk_writer.cpp): Close leaves it alone.
+bool TakeClosedEarly(int handle);
+}
+
 // The console's screen as the display took it (windows/display.cpp): given
 // back as it was, for an end that does not go through Display::Finish.
 namespace ConsoleScreen {

@@ -90,6 +90,9 @@ for program in quorvel quorvel2; do
     run_both "$program, the argument mode, the include file the source" $program "" menu.ans ./menu.ans screen
     run_both "$program, a wildcard source" $program "*.ans\\nout.inc\\nscreen\\n"
     run_both "$program, a bad name" $program "" menu.ans out.inc 9lives
+    run_both "$program --replace, an include file from before" $program "" --replace menu.ans old.inc screen
+    run_both "$program --replace, a new include file" $program "" --replace menu.ans new.inc screen
+    run_both "$program --lf" $program "" --lf menu.ans old.inc screen
 done
 
 # quorview's text, coloured and plain.
