@@ -30,7 +30,7 @@ trap 'tm kill-server 2>/dev/null; wineserver -k 2>/dev/null' EXIT
 "$wine" "$win/quorvel.exe" --version >/dev/null 2>&1
 
 rm -rf "$work/console" && mkdir -p "$work/console/lin" "$work/console/win"
-for side in lin win; do cp "$top/examples/menu.ans" "$work/console/$side/"; done
+for side in lin win; do cp "$top/examples/menu.ans" "$top/tests/quorview/fixtures/tall.ans" "$work/console/$side/"; done
 cd "$work/console" || exit 1
 
 # start SIDE COMMAND: the command in a fresh 80x25 pane of its own in SIDE/,
@@ -103,7 +103,7 @@ for program in quorvel quorvel2; do
     ok "$program typed key by key"
 done
 
-for source in menu.ans; do
+for source in menu.ans tall.ans; do
     for side in lin win; do start $side "$(command_of $side quorview $source)"; done
     finish "quorview $source"
     ok "quorview $source on the console"
