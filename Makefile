@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all configure run test test-sanitized install bench fuzz clean
+.PHONY: all configure run test test-sanitized install bench fuzz windows test-windows clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -49,5 +49,20 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS)
 	tests/fuzz/run_fuzzers.sh build-fuzz/bin $(or $(FUZZ_SECONDS),60) build-fuzz/found
 
+# The three programs for Windows, cross-built with mingw-w64 (Debian's
+# mingw-w64 package) and linked statically: build-windows/bin/quorvel.exe,
+# quorvel2.exe and quorview.exe. No tests in that build.
+windows:
+	@test -f build-windows/CMakeCache.txt || cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build build-windows -j $(JOBS) --target quorvel quorvel2 quorview
+
+# The Windows programs under wine (Debian's wine and wine64 packages), each
+# against the Linux build's: through pipes and in the argument mode, then
+# typed on wine's console in tmux panes. Not part of `make test`: ctest
+# builds for Linux alone.
+test-windows: all windows
+	tests/windows/run.sh $(BUILD)/bin build-windows/bin build-windows/test-scratch
+	tests/windows/console.sh $(BUILD)/bin build-windows/bin build-windows/test-scratch
+
 clean:
-	rm -rf $(BUILD) build-sanitized build-bench build-fuzz
+	rm -rf $(BUILD) build-sanitized build-bench build-fuzz build-windows

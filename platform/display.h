@@ -4,7 +4,9 @@
 // CP437 glyphs in UTF-8 and SGR colours, changed cells only, and scrolls that
 // reach the terminal's scrollback. Text (standard output is anything else):
 // every row that scrolls off the top, then the final screen, as UTF-8 lines.
-// Memory: the grid alone, for tests.
+// Memory: the grid alone, for tests. On Windows, Terminal is the console:
+// its screen buffer's cells written directly, in its window's place and
+// size, and scrolls that leave rows in the buffer above the window.
 #pragma once
 
 #include <cstdint>

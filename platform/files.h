@@ -23,10 +23,12 @@ inline constexpr int NoHandle = -1;
 enum class PathForm { Dos, Host };
 void TakePathsAs(PathForm form);
 
-// The host's refusal (an errno value) as the DOS error number it stands for.
+// The host's refusal (an errno value; on Windows a system error code, as
+// GetLastError gives it) as the DOS error number it stands for.
 int ErrorNumberFor(int error);
 
-// Which file a handle reaches, whatever name it was opened by.
+// Which file a handle reaches, whatever name it was opened by: device and
+// inode, or on Windows the volume's serial number and the file index.
 struct FileIdentity {
     uint64_t Device;
     uint64_t Inode;
@@ -62,7 +64,9 @@ int OpenForUpdate(std::string_view path, int& handle, bool& created);
 bool StillNamedBy(std::string_view path, int handle);
 
 // Takes the exclusive lock that keeps two runs out of one file; 70 when
-// another open of the file holds it. Released by Close.
+// another open of the file holds it. Released by Close. (flock on POSIX;
+// on Windows LockFileEx on one byte far beyond any file's end, so that it
+// stops another lock and never a read or a write.)
 int LockExclusive(int handle);
 
 int Identity(int handle, FileIdentity& identity);

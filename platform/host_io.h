@@ -1,6 +1,9 @@
 // Reads and writes on the host's file descriptors that see a signal or a
 // non-blocking descriptor through. Only read, write, pread, pwrite and poll
 // are called and nothing is allocated, so all may run in a signal handler.
+// On Windows a descriptor is a handle's value, the errors are the system's
+// error codes (GetLastError) where errno is named here, and the end of a
+// pipe is the end of input.
 #pragma once
 
 #include <sys/types.h>

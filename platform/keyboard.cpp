@@ -1,21 +1,18 @@
 #include "platform/keyboard.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstring>
 
 #include "platform/cp437.h"
-#include "platform/host_io.h"
-#include "platform/terminal_session.h"
+#include "platform/key_source.h"
 #include "platform/utf8.h"
 
 namespace Keyboard {
 namespace {
 
-enum class Mode { Scripted, Terminal, Pipe };
+// Terminal and Pipe decode bytes; Console takes the keys the host's
+// console gives whole (KeySource::ReadConsoleKey).
+enum class Mode { Scripted, Terminal, Pipe, Console };
 
 // A terminal sends a key's escape sequence in one go; a byte that takes
 // longer than this to follow ESC was typed on its own.
@@ -30,14 +27,15 @@ constexpr Key IgnoredKey{KeyKind::Ignored, 0};
 
 // Where the keys come from and how far they have been taken; a start sets
 // it afresh. Bytes read but not yet decoded lie between `Next` and `End`,
-// in one of the two stores below. `InputFd` is -1 once nothing more can come.
+// in one of the two stores below. `InputOpen` is false once nothing more can
+// come from standard input.
 struct KeyboardState {
     Mode Current = Mode::Scripted;
     std::vector<Key> Script{};
     size_t NextScripted = 0;
     char* Next = nullptr;
     char* End = nullptr;
-    int InputFd = -1;
+    bool InputOpen = false;
     bool SkipLineFeed = false;  // a CR ended the last line of a pipe
     // A wait for a key ended because a signal lost the screen: the key read
     // is then an ignored one, and the display catches up before the next.
@@ -51,25 +49,6 @@ KeyboardState State;
 std::array<char, 64 * 1024> Buffer;
 std::string GivenBytes;
 
-// False when nothing is readable within `milliseconds`, or when a wait
-// for ever was woken by a signal that lost the screen (State.Woken); trouble
-// is left for read() to report.
-bool WaitReadable(int milliseconds) {
-    pollfd ready[2] = {{State.InputFd, POLLIN, 0}, {TerminalSession::WakeFd(), POLLIN, 0}};
-    const nfds_t count = milliseconds == WaitForEver && ready[1].fd >= 0 ? 2 : 1;
-    for (;;) {
-        const int found = poll(ready, count, milliseconds);
-        if (found < 0 && errno == EINTR) continue;
-        if (found < 0) return true;
-        if (count == 2 && ready[0].revents == 0 && ready[1].revents != 0) {
-            TerminalSession::DrainWake();
-            State.Woken = true;
-            return false;
-        }
-        return found > 0;
-    }
-}
-
 // True once after a wait was woken rather than given a byte.
 bool TakeWoken() {
     const bool woken = State.Woken;
@@ -81,29 +60,29 @@ bool TakeWoken() {
 // looked at again. False at the end of input, or when nothing comes within
 // `milliseconds`.
 bool ReadMore(int milliseconds) {
-    if (State.InputFd < 0) return false;
+    if (!State.InputOpen) return false;
     const size_t held = static_cast<size_t>(State.End - State.Next);
     if (State.End == Buffer.data() + Buffer.size() || held == 0) {
         std::memmove(Buffer.data(), State.Next, held);
         State.Next = Buffer.data();
         State.End = State.Next + held;
     }
-    const bool mayWake = TerminalSession::WakeFd() >= 0;
-    if ((milliseconds != WaitForEver || mayWake) && !WaitReadable(milliseconds)) return false;
-    for (;;) {
-        const auto room = static_cast<size_t>(Buffer.data() + Buffer.size() - State.End);
-        const ssize_t got = HostIo::SafeRead(State.InputFd, State.End, room);
-        if (got > 0) {
-            State.End += got;
-            return true;
-        }
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!WaitReadable(milliseconds)) return false;
-            continue;
-        }
-        State.InputFd = -1;  // the end of input, or an error that will not go away
+    const auto room = static_cast<size_t>(Buffer.data() + Buffer.size() - State.End);
+    size_t got = 0;
+    switch (KeySource::Read({State.End, room}, milliseconds, got)) {
+    case KeySource::Outcome::Bytes:
+        State.End += got;
+        return true;
+    case KeySource::Outcome::NoneYet:
         return false;
+    case KeySource::Outcome::Woken:
+        State.Woken = true;
+        return false;
+    case KeySource::Outcome::Ended:
+        break;
     }
+    State.InputOpen = false;  // the end of input, or an error that will not go away
+    return false;
 }
 
 // The byte `offset` places after the next one, or -1 when it does not come.
@@ -238,15 +217,15 @@ Key ReadTerminalKey() {
 }  // namespace
 
 void StartForStandardInput() {
-    TerminalSession::HandleEndings();
-    const bool terminal = isatty(STDIN_FILENO) == 1;
+    const KeySource::Input input = KeySource::Start();
     State = KeyboardState{
-        .Current = terminal ? Mode::Terminal : Mode::Pipe,
+        .Current = input == KeySource::Input::Terminal  ? Mode::Terminal
+                   : input == KeySource::Input::Console ? Mode::Console
+                                                        : Mode::Pipe,
         .Next = Buffer.data(),
         .End = Buffer.data(),
-        .InputFd = STDIN_FILENO,
+        .InputOpen = true,
     };
-    if (terminal) TerminalSession::EnterRawMode();
 }
 
 void StartScripted(std::vector<Key> keys) {
@@ -268,6 +247,11 @@ Key ReadKey() {
         return ReadTerminalKey();
     case Mode::Pipe:
         return ReadPipeKey();
+    case Mode::Console: {
+        Key key = IgnoredKey;
+        KeySource::ReadConsoleKey(key, WaitForEver);
+        return key;
+    }
     case Mode::Scripted:
         break;
     }
@@ -280,6 +264,10 @@ bool KeyPressed() {
         ++State.NextScripted;
         return true;
     }
+    if (State.Current == Mode::Console) {
+        Key key = IgnoredKey;
+        return KeySource::ReadConsoleKey(key, 0);
+    }
     // The LF of a CR LF that ended the last line is no key of its own.
     if (State.Current == Mode::Pipe && State.SkipLineFeed && PeekByte(0, 0) == '\n') {
         ++State.Next;
@@ -290,6 +278,6 @@ bool KeyPressed() {
     return true;
 }
 
-bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+bool StandardInputIsTerminal() { return KeySource::StandardInput() != KeySource::Input::Other; }
 
 }  // namespace Keyboard

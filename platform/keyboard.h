@@ -8,6 +8,9 @@
 // following LF) is Enter, and the end of input is Enter for ever after.
 // UTF-8 is decoded into CP437 codes; characters CP437 lacks are ignored and a
 // byte that is not valid UTF-8 is the code of the same value.
+// Standard input a Windows console: its key events, read whole in code
+// page 437 (Enter, Backspace, Left, Esc, a character by its code, Ctrl-C
+// code 3; other keys ignored, modifiers alone no key).
 #pragma once
 
 #include <cstdint>

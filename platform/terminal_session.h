@@ -20,6 +20,11 @@
 // until it is continued in the foreground. A change of the terminal's
 // size (SIGWINCH) loses the screen too. Either wakes a wait for a key
 // (WakeFd).
+//
+// On Windows the endings are the console's control events, an unhandled
+// exception and abort; there is no stop and no change of size, and the
+// console's input mode, code pages, cursor and colours are what is given
+// back.
 #pragma once
 
 namespace TerminalSession {

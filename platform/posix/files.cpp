@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/dos_names.h"
 #include "platform/fault_point.h"
 #include "platform/host_io.h"
 #include "platform/run_errors.h"
@@ -123,45 +124,6 @@ int OpenChecked(const std::string& host, int flags, int& handle) {
     return 0;
 }
 
-// --- The DOS match ---------------------------------------------------------
-
-// Letter case folded for the letters that have two cases in CP437's
-// Latin range.
-char32_t Folded(char32_t c) {
-    if (c >= U'a' && c <= U'z') return c - 0x20;
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
-    return c;
-}
-
-bool HalfMatches(std::u32string_view name, std::u32string_view pattern) {
-    size_t i = 0;
-    for (const char32_t p : pattern) {
-        if (p == U'*') return true;
-        if (i == name.size()) return false;
-        if (p != U'?' && Folded(p) != Folded(name[i])) return false;
-        ++i;
-    }
-    return i == name.size();
-}
-
-struct Halves {
-    std::u32string_view Base;
-    std::u32string_view Extension;
-};
-
-Halves SplitAtLastDot(std::u32string_view text) {
-    const size_t dot = text.rfind(U'.');
-    if (dot == std::u32string_view::npos) return {text, {}};
-    return {text.substr(0, dot), text.substr(dot + 1)};
-}
-
-bool NameMatches(std::string_view name, const std::u32string& pattern) {
-    const std::u32string characters = Utf8::Characters(name);
-    const Halves n = SplitAtLastDot(characters);
-    const Halves p = SplitAtLastDot(pattern);
-    return HalfMatches(n.Base, p.Base) && HalfMatches(n.Extension, p.Extension);
-}
-
 bool IsRegularFile(const std::string& host) {
     struct stat status;
     return stat(host.c_str(), &status) == 0 && S_ISREG(status.st_mode);
@@ -175,7 +137,7 @@ bool AnyOrdinaryFileMatches(const std::string& directory, std::string_view patte
     while (!found) {
         const dirent* entry = readdir(listing);
         if (entry == nullptr) break;
-        if (entry->d_name[0] == '.' || !NameMatches(entry->d_name, patternCharacters)) continue;
+        if (entry->d_name[0] == '.' || !DosNames::Matches(entry->d_name, patternCharacters)) continue;
         struct stat status;
         found = fstatat(dirfd(listing), entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
     }

@@ -12,9 +12,17 @@
 #include "platform/cp437.h"
 #include "platform/host_io.h"
 #include "platform/terminal_session.h"
+#include "platform/text_rows.h"
 
 namespace Display {
 namespace {
+
+using TextRows::AppendCells;
+using TextRows::AppendColours;
+using TextRows::AppendNumber;
+using TextRows::ResetColours;
+using TextRows::TrimmedLength;
+using TextRows::VisibleLength;
 
 constexpr int TextColumns = 80;
 constexpr int TextRows = 25;
@@ -24,11 +32,8 @@ constexpr int TextRows = 25;
 constexpr size_t FlushThreshold = 64 * 1024;
 // A shadow cell whose contents on the terminal are not known.
 constexpr uint32_t Unknown = 0xFFFFFFFF;
-// SGR colour numbers (after 30, 40 or 90) of the PC's colours 0 to 7.
-constexpr int SgrColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr std::string_view HideCursor = "\x1b[?25l";
 constexpr std::string_view ShowCursor = "\x1b[?25h";
-constexpr std::string_view ResetColours = "\x1b[0m";
 constexpr std::string_view FreshLine = "\r\n\x1b[K";
 constexpr std::string_view ClearTerminal = "\x1b[0m\x1b[H\x1b[2J";
 
@@ -99,54 +104,12 @@ void Flush() {
 
 bool FlushDue() { return State.Out.size() >= FlushThreshold || State.Text.size() >= FlushThreshold; }
 
-void AppendNumber(std::string& out, int number) {
-    char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    out.append(digits, end);
-}
-
-void AppendColours(std::string& out, uint8_t attribute) {
-    const int foreground = attribute & 0x0F;
-    out.append((attribute & 0x80) ? "\x1b[0;5;" : "\x1b[0;");
-    AppendNumber(out, (foreground < 8 ? 30 : 90) + SgrColour[foreground & 7]);
-    out.push_back(';');
-    AppendNumber(out, 40 + SgrColour[(attribute >> 4) & 7]);
-    out.push_back('m');
-}
-
 void AppendCursorPosition(int row, int column) {
     State.Out.append("\x1b[");
     AppendNumber(State.Out, row);
     State.Out.push_back(';');
     AppendNumber(State.Out, column);
     State.Out.push_back('H');
-}
-
-bool IsBlankCode(uint8_t code) { return code == ' ' || code == 0 || code == 255; }
-
-int TrimmedLength(const Cell* row, int columns) {
-    int length = columns;
-    while (length > 0 && IsBlankCode(row[length - 1].Character)) --length;
-    return length;
-}
-
-int VisibleLength(const Cell* row, int columns) {
-    int length = columns;
-    while (length > 0 && IsBlankCode(row[length - 1].Character) && (row[length - 1].Attribute & 0x70) == 0) --length;
-    return length;
-}
-
-// The first `length` cells of a row.
-void AppendCells(std::string& out, const Cell* row, int length, bool colours) {
-    int attribute = -1;
-    for (int i = 0; i < length; ++i) {
-        if (colours && row[i].Attribute != attribute) {
-            attribute = row[i].Attribute;
-            AppendColours(out, row[i].Attribute);
-        }
-        out.append(Cp437::GlyphUtf8(row[i].Character));
-    }
-    if (colours) out.append(ResetColours);
 }
 
 // Terminal ------------------------------------------------------------------
@@ -392,11 +355,5 @@ void Finish(const Cell* grid, int columns, int rows, int cursorRow, int) {
 int OutputFailure() { return State.OutputFailure; }
 
 const std::vector<std::vector<Cell>>& ScrolledRows() { return State.Scrolled; }
-
-std::string RowAsText(const Cell* row, int columns, bool colours) {
-    std::string text;
-    AppendCells(text, row, TrimmedLength(row, columns), colours);
-    return text;
-}
 
 }  // namespace Display

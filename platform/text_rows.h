@@ -1,0 +1,29 @@
+// Rows of cells as text, the same on every host: the glyphs in UTF-8 and
+// the PC's colours as SGR sequences (see display.h). Inside the host layer
+// only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/display.h"
+
+namespace TextRows {
+
+inline constexpr std::string_view ResetColours = "\x1b[0m";
+
+void AppendNumber(std::string& out, int number);
+// The SGR sequence of a PC attribute: colours always explicit, bit 7 blink.
+void AppendColours(std::string& out, uint8_t attribute);
+
+// A row's length without its trailing blanks (codes 32, 0 and 255, which
+// look the same); VisibleLength cuts only those on black.
+int TrimmedLength(const Display::Cell* row, int columns);
+int VisibleLength(const Display::Cell* row, int columns);
+
+// The first `length` cells of a row; with `colours`, SGR sequences and a
+// reset at the end.
+void AppendCells(std::string& out, const Display::Cell* row, int length, bool colours);
+
+}  // namespace TextRows

@@ -1,0 +1,260 @@
+// The chunk writer (see files.h) on Windows. An ending here comes on a
+// thread of its own (the console's control handler, windows/
+// terminal_session.cpp), not as a signal: each chunk is written holding the
+// writer's lock, and CutToWholeLines takes the same lock, so it cuts only
+// between two chunks, and keeps it, so that no chunk follows the cut while
+// the program ends.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/host_io.h"
+#include "platform/windows/host.h"
+
+namespace HostFiles {
+namespace {
+
+using WindowsHost::ToHandle;
+using WindowsHost::Wide;
+
+constexpr size_t MostReplaced = 512;
+constexpr size_t MostPath = 32768;
+
+// As on POSIX, with OldEnd = OutputStart + ReplacedSize:
+// - the file holds its old bytes up to OutputStart, then the new bytes
+//   stored so far up to At; beyond At, what is left of the replaced bytes
+//   while OldEnd > At and they are not cut off yet (ReplacedCut);
+// - WholeEnd is the end of the last whole new line, OutputStart when none.
+// - Failure is the first chunk the file did not take; none is written
+//   after it.
+// It changes only while the writer's lock is held.
+struct FileState {
+    int Handle = NoHandle;
+    int64_t OutputStart = 0;
+    int64_t At = 0;
+    int64_t WholeEnd = 0;
+    bool ReplacedCut = true;
+    size_t ReplacedSize = 0;
+    ChunkOutcome Failure;
+};
+FileState File;
+char Replaced[MostReplaced];
+
+// The writer's lock: a critical section, which the thread that holds it may
+// take again (an ending that comes while the program ends already).
+struct WriterLock {
+    CRITICAL_SECTION Section;
+    WriterLock() { InitializeCriticalSection(&Section); }
+};
+WriterLock Lock;
+
+struct LockHeld {
+    LockHeld() { EnterCriticalSection(&Lock.Section); }
+    ~LockHeld() { LeaveCriticalSection(&Lock.Section); }
+    LockHeld(const LockHeld&) = delete;
+    LockHeld& operator=(const LockHeld&) = delete;
+};
+
+int64_t OldEnd() { return File.OutputStart + static_cast<int64_t>(File.ReplacedSize); }
+
+int TruncateTo(int handle, int64_t length) {
+    LARGE_INTEGER at;
+    at.QuadPart = length;
+    if (SetFilePointerEx(ToHandle(handle), at, nullptr, FILE_BEGIN) && SetEndOfFile(ToHandle(handle))) return 0;
+    return ErrorNumberFor(static_cast<int>(GetLastError()));
+}
+
+void CutBack() {
+    const int handle = File.Handle;
+    if (handle == NoHandle) return;
+    const int64_t start = File.OutputStart;
+    const int64_t whole = File.WholeEnd;
+    if (whole > start) {
+        if (File.At > whole || !File.ReplacedCut) TruncateTo(handle, whole);
+        File.At = whole;
+        return;
+    }
+    // No whole new line: the bytes they went over are put back, and the old end.
+    const size_t over = static_cast<size_t>(std::min<int64_t>(File.At, OldEnd()) - start);
+    size_t back = 0;
+    if (over > 0) HostIo::FullWriteAt(handle, static_cast<off_t>(start), Replaced, over, back);
+    if (File.At > OldEnd()) TruncateTo(handle, OldEnd());
+    File.At = start;
+}
+
+// Stores one chunk at At; the caller holds the writer's lock.
+ChunkOutcome Store(std::string_view bytes, std::span<const uint32_t> lineEnds) {
+    ChunkOutcome outcome;
+    const int handle = File.Handle;
+    const int64_t at = File.At;
+    size_t written = 0;
+    if (const int error = HostIo::FullWriteAt(handle, static_cast<off_t>(at), bytes.data(), bytes.size(), written)) {
+        outcome.Error = ErrorNumberFor(error);
+    }
+    const auto wholeWritten = std::upper_bound(lineEnds.begin(), lineEnds.end(), written);
+    if (wholeWritten != lineEnds.begin()) File.WholeEnd = at + *(wholeWritten - 1);
+    File.At = at + static_cast<int64_t>(written);
+    if (outcome.Error == 0 && !File.ReplacedCut && File.At > File.OutputStart && File.WholeEnd == File.At) {
+        // Old bytes after the new lines would read as live source after them.
+        if (OldEnd() > File.At) outcome.Error = TruncateTo(handle, File.At);
+        outcome.Cutting = outcome.Error != 0;
+        File.ReplacedCut = outcome.Error == 0;
+    }
+    if (outcome.Error != 0) CutBack();
+    return outcome;
+}
+
+// A replacement being written (StartReplacement), as on POSIX.
+struct ReplacementState {
+    bool Active = false;
+    int Handle = NoHandle;
+    int ReplacedHandle = NoHandle;
+    bool ReplacedCreated = false;
+    wchar_t Path[MostPath] = {};
+    wchar_t ReplacedPath[MostPath] = {};
+};
+ReplacementState Replacement;
+
+bool SameFile(const wchar_t* path, int handle, bool& empty) {
+    const HANDLE named = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (named == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION a, b;
+    const bool same = GetFileInformationByHandle(named, &a) && GetFileInformationByHandle(ToHandle(handle), &b) &&
+                      a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+                      a.nFileIndexLow == b.nFileIndexLow;
+    empty = same && b.nFileSizeHigh == 0 && b.nFileSizeLow == 0;
+    CloseHandle(named);
+    return same;
+}
+
+// The old file goes only when this run made it, it is still empty, and
+// its name still leads to it. A file open elsewhere goes once it is closed.
+void RemoveReplacement() {
+    if (!Replacement.Active) return;
+    DeleteFileW(Replacement.Path);
+    bool empty = false;
+    if (Replacement.ReplacedCreated && SameFile(Replacement.ReplacedPath, Replacement.ReplacedHandle, empty) && empty) {
+        DeleteFileW(Replacement.ReplacedPath);
+    }
+    Replacement.Active = false;
+}
+
+int CreateBeside(const std::wstring& replaced, std::wstring& path, int& handle) {
+    const std::wstring stem = replaced + L".quorvel-" + std::to_wstring(GetCurrentProcessId());
+    for (int attempt = 0;; ++attempt) {
+        path = attempt == 0 ? stem + L".partial" : stem + L"-" + std::to_wstring(attempt) + L".partial";
+        const HANDLE created = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (created != INVALID_HANDLE_VALUE) {
+            handle = WindowsHost::FromHandle(created);
+            return 0;
+        }
+        const DWORD error = GetLastError();
+        if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == 100) {
+            return ErrorNumberFor(static_cast<int>(error));
+        }
+    }
+}
+
+// The old file's handle, when the rename had to close it first.
+int ClosedEarly = NoHandle;
+
+// The replacement takes the old file's name while the old one is still open
+// (and locked) here: with POSIX semantics, as on a POSIX host, where the
+// system has them (Windows 10 and later). Where it has not (wine), a file
+// that is open cannot be renamed over: the old one is closed first, its
+// lock with it, and a run that takes the lock in that moment makes the
+// rename fail (error 75), the old file whole and the replacement dropped.
+bool RenameOver(int handle, const wchar_t* replaced) {
+    const size_t length = wcslen(replaced);
+    std::string room(sizeof(FILE_RENAME_INFO) + length * sizeof(wchar_t), '\0');
+    auto* const rename = reinterpret_cast<FILE_RENAME_INFO*>(room.data());
+    rename->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(length * sizeof(wchar_t));
+    std::memcpy(rename->FileName, replaced, length * sizeof(wchar_t));
+    if (SetFileInformationByHandle(ToHandle(handle), FileRenameInfoEx, rename, static_cast<DWORD>(room.size()))) return true;
+    if (MoveFileExW(Replacement.Path, replaced, MOVEFILE_REPLACE_EXISTING)) return true;
+    if (GetLastError() != ERROR_ACCESS_DENIED && GetLastError() != ERROR_SHARING_VIOLATION) return false;
+    CloseHandle(ToHandle(Replacement.ReplacedHandle));
+    ClosedEarly = Replacement.ReplacedHandle;
+    return MoveFileExW(Replacement.Path, replaced, MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+}  // namespace
+
+int StartReplacement(std::string_view path, int replacedHandle, bool replacedCreated, int& handle) {
+    handle = NoHandle;
+    std::string host;
+    if (!ToHostPath(path, host)) return ErrorNumberFor(ERROR_FILENAME_EXCED_RANGE);
+    const std::wstring replaced = Wide(host);
+    if (replaced.size() + 64 > MostPath) return ErrorNumberFor(ERROR_FILENAME_EXCED_RANGE);
+    const LockHeld held;
+    std::wstring created;
+    if (const int error = CreateBeside(replaced, created, handle)) return error;
+    Replacement = ReplacementState{};
+    Replacement.Active = true;
+    Replacement.Handle = handle;
+    Replacement.ReplacedHandle = replacedHandle;
+    Replacement.ReplacedCreated = replacedCreated;
+    std::memcpy(Replacement.Path, created.c_str(), (created.size() + 1) * sizeof(wchar_t));
+    std::memcpy(Replacement.ReplacedPath, replaced.c_str(), (replaced.size() + 1) * sizeof(wchar_t));
+    if (const int error = LockExclusive(handle)) {
+        RemoveReplacement();
+        CloseHandle(ToHandle(handle));
+        handle = NoHandle;
+        return error;
+    }
+    return 0;
+}
+
+int PutReplacementInPlace() {
+    if (!Replacement.Active) return 0;
+    const LockHeld held;
+    if (!FlushFileBuffers(ToHandle(Replacement.Handle)) || !RenameOver(Replacement.Handle, Replacement.ReplacedPath)) {
+        return ErrorNumberFor(static_cast<int>(GetLastError()));
+    }
+    Replacement.Active = false;
+    return 0;
+}
+
+bool TakeClosedEarly(int handle) {
+    if (handle == NoHandle || handle != ClosedEarly) return false;
+    ClosedEarly = NoHandle;
+    return true;
+}
+
+void DropReplacement() {
+    const LockHeld held;
+    RemoveReplacement();
+}
+
+void StartLines(int handle, int64_t at, std::string_view replaced) {
+    const LockHeld held;
+    const size_t kept = std::min(replaced.size(), MostReplaced);
+    std::copy_n(replaced.data(), kept, Replaced);
+    File = FileState{handle, at, at, at, kept == 0, kept, {}};
+}
+
+ChunkOutcome WriteLines(std::string_view bytes, std::span<const uint32_t> lineEnds) {
+    const LockHeld held;
+    if (File.Failure.Error != 0) return File.Failure;
+    File.Failure = Store(bytes, lineEnds);
+    return File.Failure;
+}
+
+void StopLines() {
+    const LockHeld held;
+    File = FileState{};
+}
+
+// The program is ending: the lock stays taken, by this thread, to its end.
+void CutToWholeLines() {
+    EnterCriticalSection(&Lock.Section);
+    CutBack();
+    RemoveReplacement();
+    File.Handle = NoHandle;
+}
+
+}  // namespace HostFiles

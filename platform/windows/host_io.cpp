@@ -1,0 +1,80 @@
+// On Windows a descriptor is a handle's value (windows/host.h), and the
+// errors are the system's own (GetLastError). Pipes report their end as
+// ERROR_BROKEN_PIPE, which is the end of input here.
+#include "platform/host_io.h"
+
+#include <algorithm>
+
+#include "platform/windows/host.h"
+
+namespace HostIo {
+namespace {
+
+using WindowsHost::ToHandle;
+
+constexpr size_t MostAtOnce = 1u << 30;
+
+OVERLAPPED At(off_t at) {
+    OVERLAPPED position{};
+    const auto offset = static_cast<uint64_t>(at);
+    position.Offset = static_cast<DWORD>(offset);
+    position.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return position;
+}
+
+bool IsEnd(DWORD error) { return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF || error == ERROR_NO_DATA; }
+
+}  // namespace
+
+ssize_t SafeRead(int fd, void* buffer, size_t size) {
+    DWORD got = 0;
+    if (ReadFile(ToHandle(fd), buffer, static_cast<DWORD>(std::min(size, MostAtOnce)), &got, nullptr)) return got;
+    return IsEnd(GetLastError()) ? 0 : -1;
+}
+
+int FullWrite(int fd, const void* data, size_t size, size_t& written) {
+    const char* const bytes = static_cast<const char*>(data);
+    written = 0;
+    while (written < size) {
+        DWORD n = 0;
+        if (!WriteFile(ToHandle(fd), bytes + written, static_cast<DWORD>(std::min(size - written, MostAtOnce)), &n, nullptr)) {
+            return static_cast<int>(GetLastError());
+        }
+        if (n == 0) return ERROR_DISK_FULL;
+        written += n;
+    }
+    return 0;
+}
+
+ssize_t SafeReadAt(int fd, off_t at, void* buffer, size_t size) {
+    char* const bytes = static_cast<char*>(buffer);
+    size_t got = 0;
+    while (got < size) {
+        OVERLAPPED position = At(at + static_cast<off_t>(got));
+        DWORD n = 0;
+        if (!ReadFile(ToHandle(fd), bytes + got, static_cast<DWORD>(std::min(size - got, MostAtOnce)), &n, &position)) {
+            if (IsEnd(GetLastError())) break;
+            return -1;
+        }
+        if (n == 0) break;
+        got += n;
+    }
+    return static_cast<ssize_t>(got);
+}
+
+int FullWriteAt(int fd, off_t at, const void* data, size_t size, size_t& written) {
+    const char* const bytes = static_cast<const char*>(data);
+    written = 0;
+    while (written < size) {
+        OVERLAPPED position = At(at + static_cast<off_t>(written));
+        DWORD n = 0;
+        if (!WriteFile(ToHandle(fd), bytes + written, static_cast<DWORD>(std::min(size - written, MostAtOnce)), &n, &position)) {
+            return static_cast<int>(GetLastError());
+        }
+        if (n == 0) return ERROR_DISK_FULL;
+        written += n;
+    }
+    return 0;
+}
+
+}  // namespace HostIo

@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# The Windows programs under wine against the Linux build's, byte for byte:
+# the same include files, screen text and exit statuses for the examples,
+# the fixtures and large random sources, from a pipe and in the argument
+# mode; the same statuses for the errors a run can provoke (a missing
+# folder, a folder as the include file, the include file the source itself,
+# the include file locked by another run); whole lines after a Ctrl-C; and
+# quorview's text output.
+#   tests/windows/run.sh LINUX_BIN WINDOWS_BIN SCRATCH
+# WINEPREFIX, when set, is used as it is; otherwise one is kept in
+# SCRATCH/wineprefix (made on the first run: several seconds).
+set -u
+declare -A status
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../.." && pwd)
+lin=$(cd "$1" && pwd)
+win=$(cd "$2" && pwd)
+mkdir -p "$3"
+work=$(cd "$3" && pwd)
+export WINEPREFIX=${WINEPREFIX:-$work/wineprefix}
+export WINEDEBUG=-all
+wine=${WINE:-wine}
+command -v "$wine" >/dev/null || { echo "no $wine: install Debian's wine64 (and wine)" >&2; exit 77; }
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# ok WHAT: said only when nothing failed since the last one.
+reported=0
+ok() { [ $failures -eq $reported ] && echo "ok: $*"; reported=$failures; }
+
+# One wine server for the whole run: a program then starts in tens of
+# milliseconds instead of a second.
+wineserver -p 2>/dev/null
+trap 'wineserver -k 2>/dev/null' EXIT
+"$wine" "$win/quorvel.exe" --version >/dev/null 2>&1
+
+rm -rf "$work/case"
+mkdir -p "$work/case/files"
+cd "$work/case/files" || exit 1
+cp "$top/examples/menu.ans" "$top/tests/ansi/fixtures/screen.ans" "$top/tests/quorview/fixtures/tall.ans" .
+# Large random sources: lines of printable text with quotes and CR LF ends,
+# and bytes of every value (an end-of-file mark, lines too long...).
+awk 'BEGIN { srand(17); for (i = 0; i < 40000; i++) { n = int(rand() * 120); s = "";
+         for (j = 0; j < n; j++) { c = int(rand() * 96) + 32; s = s (c == 127 ? "\"" : sprintf("%c", c)) }
+         printf "%s\r\n", s } }' > random.ans
+head -c 3000000 /dev/urandom | tr '\032' '\033' > bytes.ans
+# An include file from an earlier run: its end-of-file mark, and bytes after it.
+printf 'OLD$ = "1"\r\n\032left over\r\n' > old.inc
+mkdir folder
+cd ..
+
+# run_both CASE PROGRAM ANSWERS [ARGUMENTS...]: PROGRAM of each build in a copy
+# of files/ of its own, the answers typed through a pipe (none in the
+# argument mode); then the statuses, standard output, standard error and
+# every file compared.
+run_both() {
+    local name=$1 program=$2 answers=$3
+    shift 3
+    local side
+    for side in lin win; do
+        rm -rf "$side" && cp -r files "$side"
+        (
+            cd "$side" || exit 1
+            if [ "$side" = lin ]; then run=("$lin/$program"); else run=("$wine" "$win/$program.exe"); fi
+            printf "$answers" | "${run[@]}" "$@" > ../$side.out 2> ../$side.err
+            echo $? > ../$side.status
+        )
+    done
+    local ls wl
+    ls=$(cat lin.status) wl=$(cat win.status)
+    [ "$ls" = "$wl" ] || fail "$name: exit status $wl under wine, $ls on Linux"
+    cmp -s lin.out win.out || fail "$name: standard output differs"
+    sed "s/$program\.exe/$program/g" win.err | cmp -s lin.err - || fail "$name: standard error differs"
+    diff -r lin win >/dev/null || fail "$name: files differ: $(diff -rq lin win | head -3)"
+    ok "$name (status $ls)"
+}
+
+for program in quorvel quorvel2; do
+    for source in menu.ans screen.ans tall.ans random.ans bytes.ans; do
+        run_both "$program, $source from a pipe" $program "$source\\nout.inc\\nscreen\\n"
+        run_both "$program, $source in the argument mode" $program "" "$source" out.inc screen
+    done
+    run_both "$program, an include file with an end-of-file mark" $program "menu.ans\\nold.inc\\nscreen\\n"
+    run_both "$program, a missing source" $program "nothere.ans\\nout.inc\\nscreen\\n"
+    run_both "$program, a missing folder" $program "menu.ans\\nnofolder/out.inc\\nscreen\\n"
+    run_both "$program, a missing folder, the DOS way" $program "menu.ans\\nnofolder\\\\out.inc\\nscreen\\n"
+    run_both "$program, a folder as the include file" $program "menu.ans\\nfolder\\nscreen\\n"
+    run_both "$program, the include file the source" $program "menu.ans\\nmenu.ans\\nscreen\\n"
+    run_both "$program, the include file the source by another name" $program "menu.ans\\nfolder/../menu.ans\\nscreen\\n"
+    run_both "$program, the argument mode, a missing folder" $program "" menu.ans nofolder/out.inc screen
+    run_both "$program, the argument mode, the include file the source" $program "" menu.ans ./menu.ans screen
+    run_both "$program, a wildcard source" $program "*.ans\\nout.inc\\nscreen\\n"
+    run_both "$program, a bad name" $program "" menu.ans out.inc 9lives
+    run_both "$program --replace, an include file from before" $program "" --replace menu.ans old.inc screen
+    run_both "$program --replace, a new include file" $program "" --replace menu.ans new.inc screen
+    run_both "$program --lf" $program "" --lf menu.ans old.inc screen
+done
+
+# quorview's text, coloured and plain.
+for source in menu.ans screen.ans tall.ans bytes.ans; do
+    run_both "quorview, $source" quorview "" "$source"
+    run_both "quorview --plain, $source" quorview "" --plain "$source"
+    run_both "quorview --size 40x10, $source" quorview "" --size 40x10 "$source"
+done
+run_both "quorview --help" quorview "" --help
+run_both "quorview, a missing file" quorview "" nothere.ans
+run_both "quorview, a folder" quorview "" folder
+
+# The include file locked by another run: a long conversion holds it while
+# each program tries it.
+rm -rf lock && cp -r files lock && cd lock || exit 1
+for i in 1 2 3 4 5 6 7 8; do cat random.ans random.ans random.ans random.ans; done > long.ans
+"$wine" "$win/quorvel.exe" long.ans shared.inc first > /dev/null 2>&1 &
+first=$!
+for _ in $(seq 1 400); do [ -s shared.inc ] && break; sleep 0.01; done
+for program in quorvel quorvel2; do
+    "$wine" "$win/$program.exe" menu.ans shared.inc second > /dev/null 2> second.err
+    status[$program]=$?
+done
+if kill -0 $first 2>/dev/null; then
+    for program in quorvel quorvel2; do
+        [ ${status[$program]} -eq 70 ] || fail "$program, a lock held by another run: status ${status[$program]}, not 70"
+    done
+    wait $first || fail "the run holding the lock: status $?"
+    "$lin/quorvel" long.ans expected.inc first 2>/dev/null
+    cmp -s shared.inc expected.inc || fail "the run holding the lock: its include file is not as on Linux"
+    ok "a lock held by another run (status ${status[quorvel]} and ${status[quorvel2]})"
+else
+    fail "a lock held by another run: the first run ended before the others began"
+fi
+
+# Ctrl-C from outside (wine turns SIGINT into the console's Ctrl-C event)
+# in the middle of a conversion: the include file ends at a whole line, and
+# holds the start of the Linux build's output.
+rm -f cut.inc
+"$wine" "$win/quorvel.exe" long.ans cut.inc cut > /dev/null 2>&1 &
+run=$!
+for _ in $(seq 1 400); do [ -s cut.inc ] && break; sleep 0.01; done
+sleep 0.2
+if kill -INT $run 2>/dev/null; then
+    wait $run
+    status=$?
+    [ $status -ne 0 ] || fail "Ctrl-C during a conversion: the run ended with status 0"
+    [ "$(tail -c 2 cut.inc | od -An -c | tr -d ' ')" = '\r\n' ] || fail "Ctrl-C during a conversion: the include file does not end at a line end"
+    "$lin/quorvel" long.ans full.inc cut 2>/dev/null
+    head -c "$(stat -c %s cut.inc)" full.inc | cmp -s - cut.inc ||
+        fail "Ctrl-C during a conversion: the include file is not the start of the Linux build's"
+    ok "Ctrl-C during a conversion (status $status)"
+else
+    fail "Ctrl-C during a conversion: the run ended before it"
+fi
+cd ..
+
+if [ $failures -gt 0 ]; then
+    echo "$failures failed"
+    exit 1
+fi
+echo "all passed"
