@@ -38,6 +38,7 @@ struct DisplayState {
 
     bool KeepScrolled = false;
     std::vector<std::vector<Cell>> Scrolled{};
+    uint64_t ScrolledCount = 0;
 
     std::string Out{};   // bytes on their way to the terminal, behind OutFd
     std::string Text{};  // bytes of the text display on their way to standard output
@@ -367,6 +368,7 @@ void ScrollingUp(const Cell* grid, int columns, int rows) {
         ScrollText(grid, columns);
         break;
     case Kind::Memory:
+        ++State.ScrolledCount;
         if (State.KeepScrolled) State.Scrolled.emplace_back(grid, grid + columns);
         break;
     }
@@ -382,6 +384,10 @@ void Finish(const Cell* grid, int columns, int rows, int cursorRow, int) {
 }
 
 const std::vector<std::vector<Cell>>& ScrolledRows() { return State.Scrolled; }
+
+void ForgetScrolledRows() { State.Scrolled.clear(); }
+
+uint64_t ScrolledRowCount() { return State.ScrolledCount; }
 
 std::string RowAsText(const Cell* row, int columns, bool colours) {
     std::string text;

@@ -8,12 +8,15 @@
 #include "ansi/console.h"
 #include "quorview/options.h"
 #include "quorview/picture.h"
+#include "quorview/png_picture.h"
 #include "quorview/source_file.h"
 
 namespace {
 
 constexpr int Shown = 0;
 constexpr int Refused = 2;
+// A picture's console, whatever the terminal's size: the PC's.
+constexpr Display::Size PictureSize{80, 25};
 
 int Complain(const std::string& problem) {
     std::fprintf(stderr, "quorview: %s\n", problem.c_str());
@@ -46,6 +49,12 @@ int main(int argc, char** argv) {
     }
     if (const std::string problem = SourceFile::Open(options.File); !problem.empty()) {
         return Complain(options.File + ": " + problem);
+    }
+    if (options.Png) {
+        const std::string failure = PngPicture::Make(options.File, options.Size.value_or(PictureSize), *options.Png);
+        SourceFile::Close();
+        if (!failure.empty()) return Complain(failure);
+        return Shown;
     }
     std::string problem;
     const Display::Size size = ConsoleSize(options, problem);

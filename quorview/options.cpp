@@ -34,10 +34,13 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
-// Reads the value of --baud or --size into the options; the error, or an
-// empty text.
+// Reads the value of --baud, --size or --png into the options; the error,
+// or an empty text.
 std::string TakeValue(std::string_view option, std::string_view value, Options& options) {
-    if (option == "--baud") {
+    if (option == "--png") {
+        if (value.empty()) return "--png wants a file name, or - for standard output";
+        options.Png = std::string(value);
+    } else if (option == "--baud") {
         const auto rate = WholeNumber(value);
         if (!rate || *rate == 0) return "--baud wants a rate in bits per second, a whole number above 0, not " + Quoted(value);
         options.Baud = *rate;
@@ -77,7 +80,7 @@ Parsed Parse(const std::vector<std::string_view>& arguments) {
         } else {
             const size_t equals = argument.find('=');
             const std::string_view name = argument.substr(0, equals);
-            if (name != "--baud" && name != "--size") return fail("unknown option " + Quoted(argument));
+            if (name != "--baud" && name != "--size" && name != "--png") return fail("unknown option " + Quoted(argument));
             if (equals == std::string_view::npos && i + 1 == arguments.size()) return fail(std::string(name) + " needs a value");
             const std::string_view value = equals == std::string_view::npos ? arguments[++i] : argument.substr(equals + 1);
             std::string error = TakeValue(name, value, options);
@@ -89,7 +92,7 @@ Parsed Parse(const std::vector<std::string_view>& arguments) {
 }
 
 std::string_view Usage() {
-    return R"(Usage: quorview [--baud RATE] [--size COLSxROWS] [--plain] FILE
+    return R"(Usage: quorview [--baud RATE] [--size COLSxROWS] [--plain] [--png OUT] FILE
 
 Shows an ANSI screen exactly as the console's ANSI writer draws it. The
 console is cleared and the file's bytes go through the writer up to the
@@ -114,11 +117,21 @@ Options:
                     terminal's size, or 80x25 when standard output is not
                     a terminal.
   --plain           text output without colours
+  --png OUT         the picture as a PNG image in OUT (- for standard
+                    output), as a PC's colour text screen shows it: 8x16
+                    cells in the VGA font, the 16 VGA colours, and every
+                    row that scrolled off the top above the screen's rows.
+                    The console is 80x25 unless --size is given. Needs the
+                    font of the console-data package (or $QUORVIEW_FONT,
+                    a PSF font of 8x16 glyphs). The file is read twice,
+                    so it cannot be a pipe.
   --help            this text
 
 Exit status: 0 when the file was shown, also when a key ended the show;
 2 for a wrong command line, a missing file, a directory or a file that
-cannot be read. Nothing on disk is ever changed.
+cannot be read, a missing font, or a PNG image that could not be written
+whole (which is then removed). Nothing on disk is ever changed but the
+PNG image.
 )";
 }
 

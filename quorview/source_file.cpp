@@ -54,6 +54,13 @@ std::string_view NextBlock() {
     return block.substr(0, mark);
 }
 
+bool Rewind() {
+    if (State.File == nullptr || std::fseek(State.File, 0, SEEK_SET) != 0) return false;
+    std::clearerr(State.File);
+    State.MarkReached = false;
+    return true;
+}
+
 std::string Failure() { return State.ReadFailure; }
 
 void Close() {

@@ -13,6 +13,9 @@ std::string Open(const std::string& path);
 // empty once the mark or the end of the file is reached, or a read failed.
 // Valid until the next call.
 std::string_view NextBlock();
+// Back to the file's first byte, to read it once more: false when it
+// cannot be read again (a pipe, a terminal).
+bool Rewind();
 // Why a read failed; empty when none did.
 std::string Failure();
 void Close();
