@@ -37,6 +37,13 @@ run() {
     fi
 }
 
+"$bin/quorview" --png probe.png menu.ans 2>err
+if grep -q 'built without libpng' err; then
+    skip "quorview is built without libpng (apt-get install libpng-dev zlib1g-dev)"
+    exit 0
+fi
+rm -f probe.png
+
 # --- without the font: what to install, whatever else is wrong --------------
 run 2 "quorview: --png needs the PC font $work/no-font: apt-get install console-data" "no font" \
     env QUORVIEW_FONT="$work/no-font" -- --png menu.png menu.ans
