@@ -1,8 +1,10 @@
 // The parser half of the ANSI writer: cursor control characters, the
 // escape-sequence state machine, and the hand-over of complete sequences.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "ansi/ansi_writer.h"
 #include "ansi/console.h"
@@ -61,6 +63,40 @@ constexpr std::array<bool, 256> OrdinaryTable = [] {
 }();
 
 bool IsOrdinary(char c) { return OrdinaryTable[static_cast<uint8_t>(c)]; }
+
+// The four bytes that end a run of ordinary characters (8, 10, 13 and 27)
+// are all below this one; a word of eight bytes none of which is below it
+// holds none of them.
+constexpr uint8_t FirstNeverSpecial = 28;
+static_assert([] {
+    for (int c = FirstNeverSpecial; c < 256; ++c) {
+        if (!OrdinaryTable[c]) return false;
+    }
+    return true;
+}());
+
+// Whether any of the eight bytes of the word is below FirstNeverSpecial:
+// the classic test, exact for any limit up to 128.
+bool HasByteBelowLimit(uint64_t word) {
+    constexpr uint64_t Ones = 0x0101010101010101ull;
+    constexpr uint64_t Tops = 0x8080808080808080ull;
+    return ((word - Ones * FirstNeverSpecial) & ~word & Tops) != 0;
+}
+
+// The end of the run of ordinary characters that starts at `at`: the
+// first byte from there on that is not one, or the text's end. Eight bytes
+// at a time, and byte by byte only through a word that has a low byte.
+size_t EndOfOrdinaryRun(std::string_view text, size_t at) {
+    for (;;) {
+        for (uint64_t word; at + sizeof word <= text.size(); at += sizeof word) {
+            std::memcpy(&word, text.data() + at, sizeof word);
+            if (HasByteBelowLimit(word)) break;
+        }
+        const size_t stop = std::min(at + sizeof(uint64_t), text.size());
+        while (at < stop && IsOrdinary(text[at])) ++at;
+        if (at < stop || at == text.size()) return at;
+    }
+}
 
 // Where the parser stands in a sequence, and what of it is collected.
 struct Parsing {
@@ -208,8 +244,7 @@ void WriteText(std::string_view text) {
             Step(text[next++]);
             continue;
         }
-        size_t end = next + 1;
-        while (end < text.size() && IsOrdinary(text[end])) ++end;
+        const size_t end = EndOfOrdinaryRun(text, next + 1);
         WriteOrdinaryRun(text.substr(next, end - next));
         next = end;
     }
