@@ -235,11 +235,34 @@ void Step(char c) {
     }
 }
 
+// A whole sequence at `at` in Normal: ESC, '[', parameter characters and a
+// final letter, all in this text and short of MaxPendingLength. Its length,
+// or 0 when the bytes there are anything else (which then go through Step
+// one by one). Handed over at once, it does exactly what Step would do
+// with its bytes, without collecting them.
+size_t WholeSequenceAt(std::string_view text, size_t at) {
+    if (text[at] != Esc || at + 2 >= text.size() || text[at + 1] != '[') return 0;
+    const size_t limit = std::min(text.size(), at + MaxPendingLength);
+    for (size_t i = at + IntroducerLength; i < limit; ++i) {
+        const CharClass cls = ClassOf(text[i]);
+        if (cls == CharClass::FinalLetter) return i + 1 - at;
+        if (cls != CharClass::Parameter) return 0;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void WriteText(std::string_view text) {
     size_t next = 0;
     while (next < text.size()) {
+        if (Parser.State == ParserState::Normal) {
+            if (const size_t length = WholeSequenceAt(text, next); length != 0) {
+                ExecuteCommand(text.substr(next + IntroducerLength, length - IntroducerLength));
+                next += length;
+                continue;
+            }
+        }
         if (Parser.State != ParserState::Normal || !IsOrdinary(text[next])) {
             Step(text[next++]);
             continue;
