@@ -76,6 +76,9 @@ bool Begin(int columns, uint64_t textRows) {
     State.RowsLeft = textRows;
     State.PixelRow.assign(static_cast<size_t>(columns) * CellBytes, 0);
     png_set_write_fn(State.Png, nullptr, OnWrite, OnFlush);
+    // libpng holds images to a million rows unless told otherwise; a PNG
+    // may have 2^31 - 1.
+    png_set_user_limits(State.Png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_set_IHDR(State.Png, State.Info, static_cast<png_uint_32>(columns * ConsoleFont::GlyphWidth),
                  static_cast<png_uint_32>(textRows * GlyphHeight), BitDepth, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
