@@ -2,6 +2,7 @@
 // escape-sequence state machine, and the hand-over of complete sequences.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -75,22 +76,32 @@ static_assert([] {
     return true;
 }());
 
-// Whether any of the eight bytes of the word is below FirstNeverSpecial:
-// the classic test, exact for any limit up to 128.
-bool HasByteBelowLimit(uint64_t word) {
+// The bytes of the word below FirstNeverSpecial, each as its top bit: the
+// classic test, exact for any limit up to 128 in the lowest byte it flags
+// (a borrow may flag a byte above that one as well).
+uint64_t BytesBelowLimit(uint64_t word) {
     constexpr uint64_t Ones = 0x0101010101010101ull;
     constexpr uint64_t Tops = 0x8080808080808080ull;
-    return ((word - Ones * FirstNeverSpecial) & ~word & Tops) != 0;
+    return (word - Ones * FirstNeverSpecial) & ~word & Tops;
 }
 
 // The end of the run of ordinary characters that starts at `at`: the
 // first byte from there on that is not one, or the text's end. Eight bytes
-// at a time, and byte by byte only through a word that has a low byte.
+// at a time; in a word with a low byte, the first of them is found from
+// the flags when the word's first byte is its lowest (little-endian), and
+// byte by byte otherwise.
 size_t EndOfOrdinaryRun(std::string_view text, size_t at) {
     for (;;) {
         for (uint64_t word; at + sizeof word <= text.size(); at += sizeof word) {
             std::memcpy(&word, text.data() + at, sizeof word);
-            if (HasByteBelowLimit(word)) break;
+            const uint64_t low = BytesBelowLimit(word);
+            if (low == 0) continue;
+            if constexpr (std::endian::native == std::endian::little) {
+                at += static_cast<size_t>(std::countr_zero(low)) / 8;
+                if (!IsOrdinary(text[at])) return at;
+                ++at;  // an ordinary low byte: the scan goes on after it
+            }
+            break;
         }
         const size_t stop = std::min(at + sizeof(uint64_t), text.size());
         while (at < stop && IsOrdinary(text[at])) ++at;
