@@ -12,17 +12,11 @@ namespace {
 
 constexpr uint8_t Blank = 32;
 constexpr size_t MaxTypedCharacters = 255;
-// The screen's rows lie end to end inside a larger grid, from `Top` on:
-// a scroll of the whole screen moves `Top` down a row instead of moving
-// every row up, and only once the screen reaches the grid's end are its
-// rows moved back to the start. The grid holds at least this many cells
-// beyond the screen's, and at least as many rows again as the screen.
-constexpr size_t SpareCells = 16 * 1024;
-
-size_t GridCells(int columns, int rows) {
-    const size_t screen = static_cast<size_t>(columns) * rows;
-    return screen + std::max(screen, SpareCells / columns * columns);
-}
+// The screen's rows lie end to end inside a grid of twice as many, from
+// `Top` on: a scroll of the whole screen moves `Top` down a row instead of
+// moving every row up, and only once the screen reaches the grid's end are
+// its rows moved back to the start, once every screen's height of scrolls.
+size_t GridCells(int columns, int rows) { return 2 * static_cast<size_t>(columns) * rows; }
 
 // The screen, the cursor and the keyboard's use; a start sets it afresh.
 struct ConsoleState {
