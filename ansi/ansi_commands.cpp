@@ -5,6 +5,7 @@
 // colour within the console's ranges, so the console's fatal errors never
 // come from here. Numbers saturate at 32767 as they are read and targets are
 // computed in int, so no huge number wraps round into a valid one.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -125,35 +126,54 @@ constexpr std::array<AnsiColour, 8> ColourTable = {{
     {7, 15, 7},
 }};
 
-// The foreground the codes 1, 5 and 30 to 37 go by: the current one, without
-// the blink bit, so that bold and a colour give a bright colour in either
-// order.
-int16_t ReferenceForeground() { return static_cast<int16_t>(Console::TextAttribute() & 0x0F); }
-
-void ApplyColourCode(int code) {
-    const int16_t f = ReferenceForeground();
-    if (code == 0) {
-        Console::SetColor(7, 0);
-    } else if (code == 1) {
-        if (f < 8) Console::SetColor(static_cast<int16_t>(f + 8), Console::Omitted);
-    } else if (code == 5) {
-        if (f < 16) Console::SetColor(static_cast<int16_t>(f + 16), Console::Omitted);
-    } else if (code >= 30 && code <= 37) {
+// The attribute after one code, from the one before: what the console's
+// SetColor makes of the colour the code asks for. The foreground the codes
+// 1, 5 and 30 to 37 go by is the current one without the blink bit, so that
+// bold and a colour give a bright colour in either order; setting a
+// foreground below 16 clears the blink bit, and 16 up sets it.
+uint8_t AfterColourCode(uint8_t attribute, int code) {
+    const int f = attribute & 0x0F;
+    const auto withForeground = [attribute](int colour) {
+        return static_cast<uint8_t>((attribute & 0x70) | (colour & 0x0F) | (colour >= 16 ? 0x80 : 0));
+    };
+    if (code == 0) return 0x07;  // SetColor(7, 0)
+    if (code == 1) return f < 8 ? withForeground(f + 8) : attribute;
+    if (code == 5) return withForeground(f + 16);
+    if (code >= 30 && code <= 37) {
         const AnsiColour& colour = ColourTable[code - 30];
-        Console::SetColor(f < 8 ? colour.Normal : colour.Bright, Console::Omitted);
-    } else if (code >= 40 && code <= 47) {
-        Console::SetColor(Console::Omitted, ColourTable[code - 40].Background);
+        return withForeground(f < 8 ? colour.Normal : colour.Bright);
     }
+    if (code >= 40 && code <= 47) {
+        return static_cast<uint8_t>((attribute & 0x8F) | ((ColourTable[code - 40].Background & 0x07) << 4));
+    }
+    return attribute;
 }
 
-// "m": every parameter text, empty ones included, is one code.
+// "m": every parameter text, empty ones included, is one code, the value
+// of its leading digits as ValueOf reads it. One pass over the text; the
+// codes are worked out on the attribute, which the console then takes in
+// one SetColor: its foreground with the blink bit as 16 up, and its
+// background.
 void SetColours(std::string_view parameters) {
-    for (;;) {
-        const size_t semicolon = parameters.find(';');
-        ApplyColourCode(ValueOf(parameters.substr(0, semicolon)));
-        if (semicolon == std::string_view::npos) return;
-        parameters.remove_prefix(semicolon + 1);
+    const uint8_t before = Console::TextAttribute();
+    uint8_t attribute = before;
+    int value = 0;
+    bool inDigits = true;  // still in the code's leading digits
+    for (const char c : parameters) {
+        if (c == ';') {
+            attribute = AfterColourCode(attribute, value);
+            value = 0;
+            inDigits = true;
+        } else if (inDigits && c >= '0' && c <= '9') {
+            value = std::min(value * 10 + (c - '0'), MaxValue);
+        } else {
+            inDigits = false;
+        }
     }
+    attribute = AfterColourCode(attribute, value);
+    if (attribute == before) return;
+    const auto foreground = static_cast<int16_t>((attribute & 0x0F) | ((attribute & 0x80) ? 16 : 0));
+    Console::SetColor(foreground, static_cast<int16_t>((attribute >> 4) & 0x07));
 }
 
 }  // namespace

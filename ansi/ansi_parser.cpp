@@ -1,8 +1,11 @@
 // The parser half of the ANSI writer: cursor control characters, the
 // escape-sequence state machine, and the hand-over of complete sequences.
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "ansi/ansi_writer.h"
 #include "ansi/console.h"
@@ -61,6 +64,50 @@ constexpr std::array<bool, 256> OrdinaryTable = [] {
 }();
 
 bool IsOrdinary(char c) { return OrdinaryTable[static_cast<uint8_t>(c)]; }
+
+// The four bytes that end a run of ordinary characters (8, 10, 13 and 27)
+// are all below this one; a word of eight bytes none of which is below it
+// holds none of them.
+constexpr uint8_t FirstNeverSpecial = 28;
+static_assert([] {
+    for (int c = FirstNeverSpecial; c < 256; ++c) {
+        if (!OrdinaryTable[c]) return false;
+    }
+    return true;
+}());
+
+// The bytes of the word below FirstNeverSpecial, each as its top bit: the
+// classic test, exact for any limit up to 128 in the lowest byte it flags
+// (a borrow may flag a byte above that one as well).
+uint64_t BytesBelowLimit(uint64_t word) {
+    constexpr uint64_t Ones = 0x0101010101010101ull;
+    constexpr uint64_t Tops = 0x8080808080808080ull;
+    return (word - Ones * FirstNeverSpecial) & ~word & Tops;
+}
+
+// The end of the run of ordinary characters that starts at `at`: the
+// first byte from there on that is not one, or the text's end. Eight bytes
+// at a time; in a word with a low byte, the first of them is found from
+// the flags when the word's first byte is its lowest (little-endian), and
+// byte by byte otherwise.
+size_t EndOfOrdinaryRun(std::string_view text, size_t at) {
+    for (;;) {
+        for (uint64_t word; at + sizeof word <= text.size(); at += sizeof word) {
+            std::memcpy(&word, text.data() + at, sizeof word);
+            const uint64_t low = BytesBelowLimit(word);
+            if (low == 0) continue;
+            if constexpr (std::endian::native == std::endian::little) {
+                at += static_cast<size_t>(std::countr_zero(low)) / 8;
+                if (!IsOrdinary(text[at])) return at;
+                ++at;  // an ordinary low byte: the scan goes on after it
+            }
+            break;
+        }
+        const size_t stop = std::min(at + sizeof(uint64_t), text.size());
+        while (at < stop && IsOrdinary(text[at])) ++at;
+        if (at < stop || at == text.size()) return at;
+    }
+}
 
 // Where the parser stands in a sequence, and what of it is collected.
 struct Parsing {
@@ -199,17 +246,39 @@ void Step(char c) {
     }
 }
 
+// A whole sequence at `at` in Normal: ESC, '[', parameter characters and a
+// final letter, all in this text and short of MaxPendingLength. Its length,
+// or 0 when the bytes there are anything else (which then go through Step
+// one by one). Handed over at once, it does exactly what Step would do
+// with its bytes, without collecting them.
+size_t WholeSequenceAt(std::string_view text, size_t at) {
+    if (text[at] != Esc || at + 2 >= text.size() || text[at + 1] != '[') return 0;
+    const size_t limit = std::min(text.size(), at + MaxPendingLength);
+    for (size_t i = at + IntroducerLength; i < limit; ++i) {
+        const CharClass cls = ClassOf(text[i]);
+        if (cls == CharClass::FinalLetter) return i + 1 - at;
+        if (cls != CharClass::Parameter) return 0;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void WriteText(std::string_view text) {
     size_t next = 0;
     while (next < text.size()) {
+        if (Parser.State == ParserState::Normal) {
+            if (const size_t length = WholeSequenceAt(text, next); length != 0) {
+                ExecuteCommand(text.substr(next + IntroducerLength, length - IntroducerLength));
+                next += length;
+                continue;
+            }
+        }
         if (Parser.State != ParserState::Normal || !IsOrdinary(text[next])) {
             Step(text[next++]);
             continue;
         }
-        size_t end = next + 1;
-        while (end < text.size() && IsOrdinary(text[end])) ++end;
+        const size_t end = EndOfOrdinaryRun(text, next + 1);
         WriteOrdinaryRun(text.substr(next, end - next));
         next = end;
     }

@@ -39,4 +39,8 @@ inline void ResetForTest() {
     ResetSavedPositionForTest();
 }
 
+// The same for a program that writes one text twice over, on a console
+// started afresh: the second pass then draws exactly what the first did.
+inline void StartAgain() { ResetForTest(); }
+
 }  // namespace AnsiWriter

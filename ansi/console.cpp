@@ -12,6 +12,11 @@ namespace {
 
 constexpr uint8_t Blank = 32;
 constexpr size_t MaxTypedCharacters = 255;
+// The screen's rows lie end to end inside a grid of twice as many, from
+// `Top` on: a scroll of the whole screen moves `Top` down a row instead of
+// moving every row up, and only once the screen reaches the grid's end are
+// its rows moved back to the start, once every screen's height of scrolls.
+size_t GridCells(int columns, int rows) { return 2 * static_cast<size_t>(columns) * rows; }
 
 // The screen, the cursor and the keyboard's use; a start sets it afresh.
 struct ConsoleState {
@@ -20,7 +25,8 @@ struct ConsoleState {
     bool KeysWatched = false;
     int Columns = 80;
     int Rows = 25;
-    std::vector<Cell> Grid = std::vector<Cell>(80 * 25, Cell{Blank, 7});
+    std::vector<Cell> Grid = std::vector<Cell>(GridCells(80, 25), Cell{Blank, 7});
+    size_t Top = 0;  // where the screen's first row starts in Grid
     TextWindow Window{1, 25, 1, 80};
     // The cursor in screen coordinates. While `Wrap` holds it stands where
     // the user sees it: the Left column of the Bottom row.
@@ -31,13 +37,16 @@ struct ConsoleState {
 };
 ConsoleState State;
 
-Cell& CellAtCursor(int row, int column) { return State.Grid[(row - 1) * State.Columns + (column - 1)]; }
+Cell* Screen() { return State.Grid.data() + State.Top; }
+size_t ScreenCells() { return static_cast<size_t>(State.Columns) * State.Rows; }
+
+Cell& CellAtCursor(int row, int column) { return Screen()[(row - 1) * State.Columns + (column - 1)]; }
 
 void Reset(Display::Size size) {
     State = ConsoleState{
         .Columns = size.Columns,
         .Rows = size.Rows,
-        .Grid = std::vector<Cell>(static_cast<size_t>(size.Columns) * size.Rows, Cell{Blank, 7}),
+        .Grid = std::vector<Cell>(GridCells(size.Columns, size.Rows), Cell{Blank, 7}),
         .Window = TextWindow{1, static_cast<uint8_t>(size.Rows), 1, static_cast<uint8_t>(size.Columns)},
     };
 }
@@ -55,11 +64,15 @@ void FillRow(int row, int left, int right) {
 // colours. The cursor does not move.
 void ScrollWindowUp() {
     if (WindowIsWholeScreen()) {
-        Display::ScrollingUp(State.Grid.data(), State.Columns, State.Rows);
-    }
-    if (State.Window.Left == 1 && State.Window.Right == State.Columns) {
+        Display::ScrollingUp(Screen(), State.Columns, State.Rows);
+        if (State.Top + ScreenCells() + State.Columns > State.Grid.size()) {
+            std::copy(Screen(), Screen() + ScreenCells(), State.Grid.data());
+            State.Top = 0;
+        }
+        State.Top += State.Columns;
+    } else if (State.Window.Left == 1 && State.Window.Right == State.Columns) {
         // Whole rows lie end to end in the grid: one move for all of them.
-        Cell* const top = State.Grid.data() + (State.Window.Top - 1) * State.Columns;
+        Cell* const top = Screen() + (State.Window.Top - 1) * State.Columns;
         std::copy(top + State.Columns, top + (State.Window.Bottom - State.Window.Top + 1) * State.Columns, top);
     } else {
         for (int row = State.Window.Top; row < State.Window.Bottom; ++row) {
@@ -164,10 +177,10 @@ bool WatchKeys() {
 
 bool KeyPressed() { return State.KeysWatched && Keyboard::KeyPressed(); }
 
-void Refresh() { Display::Refresh(State.Grid.data(), State.Columns, State.Rows, State.Row, State.Column); }
+void Refresh() { Display::Refresh(Screen(), State.Columns, State.Rows, State.Row, State.Column); }
 
 void Finish() {
-    Display::Finish(State.Grid.data(), State.Columns, State.Rows, State.Row, State.Column);
+    Display::Finish(Screen(), State.Columns, State.Rows, State.Row, State.Column);
     TerminalSession::RestoreTerminal();
 }
 
@@ -238,7 +251,7 @@ std::string InputField(std::string_view prompt) {
     WriteAtCursor(prompt);
     std::string typed;
     for (;;) {
-        Display::Refresh(State.Grid.data(), State.Columns, State.Rows, State.Row, State.Column);
+        Display::Refresh(Screen(), State.Columns, State.Rows, State.Row, State.Column);
         const Keyboard::Key key = Keyboard::ReadKey();
         switch (key.Kind) {
         case Keyboard::KeyKind::Enter:

@@ -12,6 +12,7 @@
 #include "bench/program_figures.h"
 #include "bench/sources.h"
 #include "bench/table.h"
+#include "bench/viewer_figures.h"
 #include "bench/writer_figures.h"
 
 int main(int argc, char** argv) {
@@ -26,8 +27,8 @@ int main(int argc, char** argv) {
         Table::PrintHeader();
         ProgramFigures::Run(argv[1], sources);
         MemoryFigures::Run(argv[1], sources);
-        const double peerSeconds = WriterFigures::RunThroughput(AnsiArt::ReadWhole(sources.Of64MiB.Path));
-        ProgramFigures::RunViewer(argv[1], sources, peerSeconds);
+        WriterFigures::RunThroughput(AnsiArt::ReadWhole(sources.Of64MiB.Path));
+        ViewerFigures::Run(argv[1], sources);
         WriterFigures::RunCharacterCosts();
         Table::PrintFooter();
     } catch (const std::exception& failure) {

@@ -19,7 +19,6 @@ using Conversion::Program;
 constexpr const char* CopyName = "copy.ans";
 constexpr const char* FloorName = "floor.inc";
 constexpr const char* FloorProgram = "quorvel_floor";
-constexpr const char* ViewerName = "quorview";
 constexpr uint64_t SmallSource = uint64_t{1} << 20;  // and less: many runs
 
 enum class Reference { Copy, Floor };
@@ -109,37 +108,7 @@ void RunCase(const std::string& programs, const Sources& sources, const TimedCas
     }
 }
 
-// One whole run of the viewer, its screen thrown away.
-double View(const std::string& programs, const Sources& sources) {
-    const ChildRun::Timed run =
-        ChildRun::Time({{programs + "/" + ViewerName, "--plain", sources.Of64MiB.FileName()}, sources.Directory, ""});
-    if (run.ExitStatus != 0) {
-        throw std::runtime_error(std::string(ViewerName) + " ended with status " + std::to_string(run.ExitStatus));
-    }
-    return run.Seconds;
-}
-
 }  // namespace
-
-void RunViewer(const std::string& programDirectory, const Sources& sources, double peerSeconds) {
-    const std::string figure = std::string(ViewerName) + " --plain, 64 MiB source, whole run";
-    const std::string programs = ChildRun::AbsolutePath(programDirectory);
-    if (!fs::exists(fs::path(programs) / ViewerName)) {
-        PrintNotRun(figure, "not built");
-        return;
-    }
-    try {
-        View(programs, sources);  // warms the page cache
-        std::vector<double> seconds;
-        for (int run = 0; run < Table::ProgramRuns; ++run) seconds.push_back(View(programs, sources));
-        const double viewer = Table::Median(seconds);
-        Table::Print({figure, Table::MillisecondsOf(seconds), "libvterm " + Table::Milliseconds(peerSeconds),
-                      Table::Fixed(viewer / peerSeconds, 2) + "x", "to watch", "watch"});
-    } catch (const std::runtime_error& failure) {
-        std::fprintf(stderr, "%s\n", failure.what());
-        PrintNotRun(figure, "FAILED");
-    }
-}
 
 void Run(const std::string& programDirectory, const Sources& sources) {
     const std::string programs = ChildRun::AbsolutePath(programDirectory);

@@ -8,7 +8,7 @@ namespace WriterFigures {
 
 // The writer's throughput. `stream` is the 64 MiB ANSI source, written as
 // a terminal would get it. Returns libvterm's time for the whole stream
-// (the median), the reference of the viewer's figure.
+// (the median).
 double RunThroughput(const std::string& stream);
 // What one character costs, written or echoed.
 void RunCharacterCosts();

@@ -45,24 +45,30 @@ constexpr std::array<char16_t, 256> Glyphs = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x0020,
 };
 
-struct GlyphTable {
-    std::array<std::array<char, Utf8::LongestForm>, 256> Bytes{};
-    std::array<uint8_t, 256> Length{};
-};
-
-GlyphTable BuildGlyphTable() {
-    GlyphTable table;
-    for (int code = 0; code < 256; ++code) {
-        table.Length[code] = static_cast<uint8_t>(Utf8::Encode(Glyphs[code], table.Bytes[code].data()));
+// Every glyph is in the Basic Multilingual Plane: one to three bytes.
+constexpr std::array<GlyphWord, 256> BuildGlyphTable() {
+    std::array<GlyphWord, 256> table{};
+    for (size_t code = 0; code < table.size(); ++code) {
+        const char16_t c = Glyphs[code];
+        GlyphWord& word = table[code];
+        if (c < 0x80) {
+            word = GlyphWord{{static_cast<char>(c), 0, 0, 0}, 1};
+        } else if (c < 0x800) {
+            word = GlyphWord{{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0, 0}, 2};
+        } else {
+            word = GlyphWord{{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                              static_cast<char>(0x80 | (c & 0x3F)), 0},
+                             3};
+        }
     }
     return table;
 }
 
-const GlyphTable GlyphBytes = BuildGlyphTable();
-
 }  // namespace
 
-std::string_view GlyphUtf8(uint8_t code) { return {GlyphBytes.Bytes[code].data(), GlyphBytes.Length[code]}; }
+constexpr std::array<GlyphWord, 256> GlyphWords = BuildGlyphTable();
+
+std::string_view GlyphUtf8(uint8_t code) { return {GlyphWords[code].Bytes, GlyphWords[code].Length}; }
 
 int FromUnicode(char32_t c) {
     if (c < 0x80) return static_cast<int>(c);

@@ -2,6 +2,7 @@
 // CP437 and becomes UTF-8 only where it crosses to the host.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +11,16 @@ namespace Cp437 {
 
 // The character the PC's screen draws for a code, as UTF-8 bytes.
 std::string_view GlyphUtf8(uint8_t code);
+
+// The same as a word for writers that store it whole: the bytes in the
+// first Length places of Bytes, the rest zero. Every glyph takes at most 3.
+struct GlyphWord {
+    char Bytes[4];
+    uint8_t Length;
+};
+inline constexpr size_t LongestGlyph = 3;
+extern const std::array<GlyphWord, 256> GlyphWords;
+inline const GlyphWord& GlyphUtf8Word(uint8_t code) { return GlyphWords[code]; }
 // The code whose glyph is the character, or -1 when CP437 has none. Codes
 // below 128 are themselves; the pictographs give the control codes 1 to 31
 // and 127.

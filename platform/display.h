@@ -72,6 +72,12 @@ int OutputFailure();
 // Memory display: the rows that scrolled off the top, oldest first, when
 // kept.
 const std::vector<std::vector<Cell>>& ScrolledRows();
+// Lets go of the rows kept so far, for a caller that takes them as they
+// come; the count goes on.
+void ForgetScrolledRows();
+// Memory display: how many rows have scrolled off the top since the start,
+// kept or not.
+uint64_t ScrolledRowCount();
 
 // The text form of one row: its glyphs in UTF-8 with trailing blanks (and
 // codes 0 and 255, which look the same) cut; with `colours`, SGR sequences

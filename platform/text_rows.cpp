@@ -1,6 +1,8 @@
 #include "platform/text_rows.h"
 
+#include <array>
 #include <charconv>
+#include <cstring>
 
 #include "platform/cp437.h"
 
@@ -14,6 +16,31 @@ constexpr int SgrColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 bool IsBlankCode(uint8_t code) { return code == ' ' || code == 0 || code == 255; }
 
+// The SGR sequence of each attribute, stored whole: at most 12 bytes
+// ("\x1b[0;5;97;47m"), in a word of 16.
+struct ColoursWord {
+    char Bytes[16];
+    uint8_t Length;
+};
+constexpr std::array<ColoursWord, 256> MakeColoursWords() {
+    std::array<ColoursWord, 256> table{};
+    for (size_t attribute = 0; attribute < table.size(); ++attribute) {
+        ColoursWord& word = table[attribute];
+        const auto put = [&word](char c) { word.Bytes[word.Length++] = c; };
+        for (const char c : std::string_view((attribute & 0x80) ? "\x1b[0;5;" : "\x1b[0;")) put(c);
+        const int foreground = attribute & 0x0F;
+        put(foreground < 8 ? '3' : '9');
+        put(static_cast<char>('0' + SgrColour[foreground & 7]));
+        put(';');
+        put('4');
+        put(static_cast<char>('0' + SgrColour[(attribute >> 4) & 7]));
+        put('m');
+    }
+    return table;
+}
+constexpr std::array<ColoursWord, 256> ColoursWords = MakeColoursWords();
+constexpr size_t LongestCell = sizeof(ColoursWord::Bytes) + Cp437::LongestGlyph;
+
 }  // namespace
 
 void AppendNumber(std::string& out, int number) {
@@ -23,12 +50,7 @@ void AppendNumber(std::string& out, int number) {
 }
 
 void AppendColours(std::string& out, uint8_t attribute) {
-    const int foreground = attribute & 0x0F;
-    out.append((attribute & 0x80) ? "\x1b[0;5;" : "\x1b[0;");
-    AppendNumber(out, (foreground < 8 ? 30 : 90) + SgrColour[foreground & 7]);
-    out.push_back(';');
-    AppendNumber(out, 40 + SgrColour[(attribute >> 4) & 7]);
-    out.push_back('m');
+    out.append(ColoursWords[attribute].Bytes, ColoursWords[attribute].Length);
 }
 
 int TrimmedLength(const Cell* row, int columns) {
@@ -43,16 +65,39 @@ int VisibleLength(const Cell* row, int columns) {
     return length;
 }
 
+// Every glyph and colour change is stored as a whole word from a table,
+// into room made beforehand for the longest a row can be; the room left
+// over is cut off at the end.
 void AppendCells(std::string& out, const Cell* row, int length, bool colours) {
-    int attribute = -1;
-    for (int i = 0; i < length; ++i) {
-        if (colours && row[i].Attribute != attribute) {
-            attribute = row[i].Attribute;
-            AppendColours(out, row[i].Attribute);
+    const size_t start = out.size();
+    const size_t room = static_cast<size_t>(length) * (colours ? LongestCell : sizeof(Cp437::GlyphWord::Bytes)) +
+                        ResetColours.size();
+    out.resize(start + room);
+    char* const first = out.data() + start;
+    char* at = first;
+    if (colours) {
+        int attribute = -1;
+        for (int i = 0; i < length; ++i) {
+            if (row[i].Attribute != attribute) {
+                attribute = row[i].Attribute;
+                const ColoursWord& sgr = ColoursWords[attribute];
+                std::memcpy(at, sgr.Bytes, sizeof sgr.Bytes);
+                at += sgr.Length;
+            }
+            const Cp437::GlyphWord& glyph = Cp437::GlyphUtf8Word(row[i].Character);
+            std::memcpy(at, glyph.Bytes, sizeof glyph.Bytes);
+            at += glyph.Length;
         }
-        out.append(Cp437::GlyphUtf8(row[i].Character));
+        std::memcpy(at, ResetColours.data(), ResetColours.size());
+        at += ResetColours.size();
+    } else {
+        for (int i = 0; i < length; ++i) {
+            const Cp437::GlyphWord& glyph = Cp437::GlyphUtf8Word(row[i].Character);
+            std::memcpy(at, glyph.Bytes, sizeof glyph.Bytes);
+            at += glyph.Length;
+        }
     }
-    if (colours) out.append(ResetColours);
+    out.resize(start + static_cast<size_t>(at - first));
 }
 
 }  // namespace TextRows

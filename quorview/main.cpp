@@ -13,12 +13,15 @@
 #include "quorview/options.h"
 #include "quorview/picture.h"
 #include "quorview/sauce.h"
+#include "quorview/png_picture.h"
 #include "quorview/source_file.h"
 
 namespace {
 
 constexpr int Shown = 0;
 constexpr int Refused = 2;
+// A picture's console, whatever the terminal's size: the PC's.
+constexpr Display::Size PictureSize{80, 25};
 
 int Complain(const std::string& problem) {
     std::fprintf(stderr, "quorview: %s\n", problem.c_str());
@@ -55,9 +58,13 @@ Display::Size ConsoleSize(const ViewOptions::Options& options, std::string& prob
 }
 
 std::string Thousands(size_t number) {
-    std::string digits = std::to_string(number);
-    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits;
+    const std::string digits = std::to_string(number);
+    std::string grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped.push_back(',');
+        grouped.push_back(digits[i]);
+    }
+    return grouped;
 }
 
 // The include file's variables that are to be shown, or an empty list with
@@ -122,6 +129,12 @@ int main(int argc, char** argv) {
     if (const std::string problem = TakeIncludeFile(options); !problem.empty()) {
         SourceFile::Close();
         return Complain(options.File + ": " + problem);
+    }
+    if (options.Png) {
+        const std::string failure = PngPicture::Make(options.File, options.Size.value_or(PictureSize), *options.Png);
+        SourceFile::Close();
+        if (!failure.empty()) return Complain(failure);
+        return Shown;
     }
     std::string problem;
     const Display::Size size = ConsoleSize(options, problem);

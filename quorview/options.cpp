@@ -34,14 +34,19 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
-bool TakesValue(std::string_view name) { return name == "--baud" || name == "--size" || name == "--name"; }
+bool TakesValue(std::string_view name) {
+    return name == "--baud" || name == "--size" || name == "--name" || name == "--png";
+}
 
-// Reads the value of --baud, --size or --name into the options; the error,
-// or an empty text.
+// Reads the value of --baud, --size, --name or --png into the options; the
+// error, or an empty text.
 std::string TakeValue(std::string_view option, std::string_view value, Options& options) {
     if (option == "--name") {
         if (value.empty()) return "--name wants the name of a variable, not ''";
         options.Name = std::string(value);
+    } else if (option == "--png") {
+        if (value.empty()) return "--png wants a file name, or - for standard output";
+        options.Png = std::string(value);
     } else if (option == "--baud") {
         const auto rate = WholeNumber(value);
         if (!rate || *rate == 0) return "--baud wants a rate in bits per second, a whole number above 0, not " + Quoted(value);
@@ -96,7 +101,7 @@ Parsed Parse(const std::vector<std::string_view>& arguments) {
 }
 
 std::string_view Usage() {
-    return R"(Usage: quorview [--baud RATE] [--size COLSxROWS] [--plain] [--name NAME] FILE
+    return R"(Usage: quorview [--baud RATE] [--size COLSxROWS] [--plain] [--name NAME] [--png OUT] FILE
        quorview --info FILE
 
 Shows an ANSI screen exactly as the console's ANSI writer draws it. The
@@ -127,6 +132,14 @@ Options:
                     terminal's size, or 80x25 when standard output is not
                     a terminal.
   --plain           text output without colours
+  --png OUT         the picture as a PNG image in OUT (- for standard
+                    output), as a PC's colour text screen shows it: 8x16
+                    cells in the VGA font, the 16 VGA colours, and every
+                    row that scrolled off the top above the screen's rows.
+                    The console is 80x25 unless --size is given. Needs the
+                    font of the console-data package (or $QUORVIEW_FONT,
+                    a PSF font of 8x16 glyphs). The file is read twice,
+                    so it cannot be a pipe.
   --help            this text
   --name NAME       of an include file, show only the variable NAME (the
                     "$" may be left out; letter case does not matter)
@@ -136,9 +149,10 @@ Options:
 
 Exit status: 0 when the file was shown, also when a key ended the show;
 2 for a wrong command line, a missing file, a directory, a file that
-cannot be read, an include file with a wrong line, or output that could
-not be written whole (a full disk, a size limit, a closed pipe while
-SIGPIPE is ignored). Nothing on disk is ever changed.
+cannot be read, an include file with a wrong line, a missing font, or
+output that could not be written whole (a full disk, a size limit, a
+closed pipe while SIGPIPE is ignored; a PNG image cut short is removed).
+Nothing on disk is ever changed but the PNG image.
 )";
 }
 

@@ -16,6 +16,7 @@ struct Options {
     std::optional<Display::Size> Size;  // the host display's when left out
     uint64_t Baud = 0;                  // 0: full speed
     bool Plain = false;
+    std::optional<std::string> Png;     // --png: where the PNG image goes, "-" standard output
     bool Help = false;
     std::optional<std::string> Name;  // the variable of an include file to show; all when left out
     bool Info = false;                // the SAUCE record instead of the picture

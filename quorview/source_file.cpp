@@ -92,6 +92,19 @@ void ShowInstead(std::string text) {
     State.TextGiven = 0;
 }
 
+bool Rewind() {
+    if (State.TextInstead) {
+        State.TextGiven = 0;
+        return true;
+    }
+    if (State.File == nullptr || std::fseek(State.File, 0, SEEK_SET) != 0) return false;
+    std::clearerr(State.File);
+    State.MarkReached = false;
+    State.FirstBlockRead = false;
+    State.FirstBlock = {};
+    return true;
+}
+
 std::string Failure() { return State.ReadFailure; }
 
 void Close() {

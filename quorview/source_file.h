@@ -19,6 +19,10 @@ std::string_view Beginning();
 // From now on NextBlock gives `text` instead of the file's bytes, all of
 // them, a 26 among them too.
 void ShowInstead(std::string text);
+// Back to the file's first byte, to read it once more: false when it
+// cannot be read again (a pipe, a terminal). After ShowInstead, back
+// to the text's start.
+bool Rewind();
 // Why a read failed; empty when none did.
 std::string Failure();
 void Close();

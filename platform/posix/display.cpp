@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "platform/cp437.h"
@@ -43,6 +45,7 @@ struct DisplayState {
 
     bool KeepScrolled = false;
     std::vector<std::vector<Cell>> Scrolled{};
+    uint64_t ScrolledCount = 0;
 
     std::string Out{};   // bytes on their way to the terminal, behind OutFd
     std::string Text{};  // bytes of the text display on their way to standard output
@@ -338,6 +341,7 @@ void ScrollingUp(const Cell* grid, int columns, int rows) {
         ScrollText(grid, columns);
         break;
     case Kind::Memory:
+        ++State.ScrolledCount;
         if (State.KeepScrolled) State.Scrolled.emplace_back(grid, grid + columns);
         break;
     }
@@ -355,5 +359,9 @@ void Finish(const Cell* grid, int columns, int rows, int cursorRow, int) {
 int OutputFailure() { return State.OutputFailure; }
 
 const std::vector<std::vector<Cell>>& ScrolledRows() { return State.Scrolled; }
+
+void ForgetScrolledRows() { State.Scrolled.clear(); }
+
+uint64_t ScrolledRowCount() { return State.ScrolledCount; }
 
 }  // namespace Display

@@ -94,6 +94,9 @@ struct DisplayState {
     ConsoleBefore Before{};
 
     bool ColouredText = false;
+    uint64_t ScrolledCount = 0;
+    // The errno of the first write to standard output that failed, or 0.
+    int OutputFailure = 0;
 };
 DisplayState State;
 
@@ -101,8 +104,12 @@ uint32_t Packed(Cell cell) { return cell.Character | (static_cast<uint32_t>(cell
 
 void WriteText() {
     if (State.Text.empty()) return;
-    size_t written = 0;
-    HostIo::FullWrite(WindowsHost::FromHandle(GetStdHandle(STD_OUTPUT_HANDLE)), State.Text.data(), State.Text.size(), written);
+    // The first failure is kept for the program to report, and nothing more
+    // goes there.
+    if (State.OutputFailure == 0) {
+        State.OutputFailure = HostIo::CheckedWrite(WindowsHost::FromHandle(GetStdHandle(STD_OUTPUT_HANDLE)),
+                                                   State.Text.data(), State.Text.size());
+    }
     State.Text.clear();
 }
 
@@ -299,6 +306,7 @@ void ScrollingUp(const Cell* grid, int columns, int rows) {
         ScrollText(grid, columns);
         break;
     case Kind::Memory:
+        ++State.ScrolledCount;
         if (State.KeepScrolled) State.Scrolled.emplace_back(grid, grid + columns);
         break;
     }
@@ -315,7 +323,13 @@ void Finish(const Cell* grid, int columns, int rows, int cursorRow, int) {
     if (State.Current == Kind::Text || State.AlsoText) FinishText(grid, columns, rows);
 }
 
+int OutputFailure() { return State.OutputFailure; }
+
 const std::vector<std::vector<Cell>>& ScrolledRows() { return State.Scrolled; }
+
+void ForgetScrolledRows() { State.Scrolled.clear(); }
+
+uint64_t ScrolledRowCount() { return State.ScrolledCount; }
 
 }  // namespace Display
 

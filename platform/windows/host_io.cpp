@@ -4,6 +4,7 @@
 #include "platform/host_io.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/windows/host.h"
 
@@ -44,6 +45,29 @@ int FullWrite(int fd, const void* data, size_t size, size_t& written) {
         written += n;
     }
     return 0;
+}
+
+namespace {
+
+// The errno that tells the system's error in words (strerror): what the
+// callers of CheckedWrite print.
+int ErrnoFor(int error) {
+    switch (error) {
+    case 0: return 0;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA: return EPIPE;
+    case ERROR_ACCESS_DENIED: return EACCES;
+    default: return EIO;
+    }
+}
+
+}  // namespace
+
+int CheckedWrite(int fd, const void* data, size_t size) {
+    size_t written = 0;
+    return ErrnoFor(FullWrite(fd, data, size, written));
 }
 
 ssize_t SafeReadAt(int fd, off_t at, void* buffer, size_t size) {

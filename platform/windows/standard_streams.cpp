@@ -1,21 +1,27 @@
 #include "platform/standard_streams.h"
 
+#include "platform/files.h"
 #include "platform/host_io.h"
 #include "platform/windows/host.h"
 
 namespace StandardStreams {
 namespace {
 
-void WriteAll(DWORD stream, std::string_view text) {
+int WriteAll(DWORD stream, std::string_view text) {
     size_t written = 0;
-    HostIo::FullWrite(WindowsHost::FromHandle(GetStdHandle(stream)), text.data(), text.size(), written);
+    const int error = HostIo::FullWrite(WindowsHost::FromHandle(GetStdHandle(stream)), text.data(), text.size(), written);
+    return error == 0 ? 0 : HostFiles::ErrorNumberFor(error);
 }
 
 }  // namespace
 
-void ToOutput(std::string_view text) { WriteAll(STD_OUTPUT_HANDLE, text); }
+int ToOutput(std::string_view text) { return WriteAll(STD_OUTPUT_HANDLE, text); }
 
 void ToError(std::string_view text) { WriteAll(STD_ERROR_HANDLE, text); }
+
+int ToOutputChecked(std::string_view text) {
+    return HostIo::CheckedWrite(WindowsHost::FromHandle(GetStdHandle(STD_OUTPUT_HANDLE)), text.data(), text.size());
+}
 
 // A process has one console at most: both on a console is both on the screen.
 bool ErrorIsTheScreen() {

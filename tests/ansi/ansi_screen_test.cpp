@@ -141,4 +141,63 @@ TEST(AnsiScreen, RandomInputNeverFailsAndStaysInTheWindow) {
     }
 }
 
+// Everything the writer leaves behind: every cell, the cursor, the colours
+// and what the parser holds.
+std::string Snapshot() {
+    std::string all;
+    for (int row = 1; row <= Console::ScreenRows(); ++row) {
+        for (int column = 1; column <= Console::ScreenColumns(); ++column) {
+            const Console::Cell cell = Console::CellAt(row, column);
+            all.push_back(static_cast<char>(cell.Character));
+            all.push_back(static_cast<char>(cell.Attribute));
+        }
+    }
+    const Position cursor = Cursor();
+    all += std::to_string(cursor.Row) + "," + std::to_string(cursor.Column) + "," +
+           std::to_string(Console::TextAttribute()) + "," + std::to_string(static_cast<int>(AnsiWriter::CurrentState())) +
+           std::string(AnsiWriter::PendingText());
+    return all;
+}
+
+std::string Drawn(const std::string& text, bool whole) {
+    Console::StartInMemory(20, 4);
+    AnsiWriter::ResetForTest();
+    if (whole) {
+        AnsiWriter::WriteText(text);
+    } else {
+        for (const char c : text) AnsiWriter::WriteChar(c);
+    }
+    return Snapshot();
+}
+
+// The text in one WriteText, where runs of ordinary characters are found
+// eight bytes at a time and whole sequences handed over at once, draws
+// exactly what its bytes do one WriteChar at a time: every low byte at
+// every place in a run, and sequences whole, cut short, broken off, or
+// with cursor controls inside.
+TEST(AnsiScreen, OneCallDrawsWhatTheBytesDoOneAtATime) {
+    std::vector<std::string> texts;
+    for (int low = 0; low < 32; ++low) {
+        for (size_t at = 0; at <= 17; ++at) {
+            std::string text = "abcdefghijklmnopqrstuvwxyz0123456789";
+            text[at] = static_cast<char>(low);
+            texts.push_back(text);
+            texts.push_back("\xDB\xDB" + text + "\x1b[1;33mZ");
+        }
+    }
+    const std::string params253(253, '1');
+    for (const std::string& sequence : std::vector<std::string>{
+             "\x1b[1;31;44m", "\x1b[m", "\x1b[5C", "\x1b[2;3H", "\x1b[K", "\x1b[2J", "\x1b[s\x1b[u",
+             "\x1b[1;3\r\n1m", "\x1b[12\bC", "\x1b[1;", "\x1b[", "\x1b", "\x1b[1:2m", "\x1b\x1b[3D",
+             "\x1b[" + params253 + "m", "\x1b[" + params253 + "1m", "\x1b[" + params253 + "11m",
+             "\x1b[" + params253 + "111m", "\x1b[=5h", "\x1b[?7l"}) {
+        texts.push_back(sequence);
+        texts.push_back("run " + sequence + " on" + sequence);
+        texts.push_back(sequence + std::string(30, '\xB1'));
+    }
+    for (const std::string& text : texts) {
+        EXPECT_EQ(Drawn(text, true), Drawn(text, false)) << ::testing::PrintToString(text);
+    }
+}
+
 }  // namespace

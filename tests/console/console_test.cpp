@@ -7,6 +7,7 @@
 
 #include "ansi/console.h"
 #include "ansi/run_error.h"
+#include "platform/display.h"
 #include "platform/keyboard.h"
 #include "tests/support/screen_view.h"
 
@@ -151,6 +152,40 @@ TEST_F(ConsoleTest, ScrolledInRowAndClearedWindowTakeTheCurrentColours) {
     Console::NewLine();
     EXPECT_EQ(Console::CellAt(25, 80), (Console::Cell{' ', 0x4E}));
     EXPECT_EQ(Console::CellAt(24, 80), (Console::Cell{' ', 0x1E}));
+}
+
+// Many scrolls in a row, on screens of several sizes: each row scrolls off
+// once, in order, whole, and the screen keeps the last rows written, with
+// the new bottom row blank. Enough rows for the screen's place in the
+// console's memory to come round many times.
+TEST_F(ConsoleTest, ThousandsOfScrollsKeepEveryRowInOrder) {
+    struct Size {
+        int Columns;
+        int Rows;
+    };
+    for (const Size size : std::vector<Size>{{80, 25}, {10, 3}, {2, 1}, {255, 255}, {37, 7}}) {
+        Console::StartInMemory(size.Columns, size.Rows);
+        Display::StartInMemory(true);
+        const int lines = 40000 / size.Rows + 2 * size.Rows;
+        // Short of the row's end, so that no row wraps.
+        const auto label = [size](int line) { return std::to_string(line).substr(0, static_cast<size_t>(size.Columns - 1)); };
+        for (int line = 0; line < lines; ++line) {
+            if (line > 0) Console::NewLine();
+            Console::PutText(label(line));
+        }
+        const int scrolled = lines - size.Rows;
+        ASSERT_EQ(Display::ScrolledRows().size(), static_cast<size_t>(scrolled)) << size.Columns << "x" << size.Rows;
+        ASSERT_EQ(Display::ScrolledRowCount(), static_cast<uint64_t>(scrolled));
+        for (int line = 0; line < lines; ++line) {
+            const std::string expected = label(line) + std::string(size.Columns - label(line).size(), ' ');
+            std::string got;
+            for (int column = 1; column <= size.Columns; ++column) {
+                got.push_back(static_cast<char>(line < scrolled ? Display::ScrolledRows()[line][column - 1].Character
+                                                                : Console::CellAt(line - scrolled + 1, column).Character));
+            }
+            ASSERT_EQ(got, expected) << size.Columns << "x" << size.Rows << " line " << line;
+        }
+    }
 }
 
 TEST_F(ConsoleTest, ColourRules) {

@@ -18,6 +18,7 @@ std::string Outcome(const std::vector<std::string_view>& arguments) {
     std::string text = "file=" + o.File + " baud=" + std::to_string(o.Baud);
     if (o.Size) text += " size=" + std::to_string(o.Size->Columns) + "x" + std::to_string(o.Size->Rows);
     if (o.Plain) text += " plain";
+    if (o.Png) text += " png=" + *o.Png;
     if (o.Help) text += " help";
     if (o.Name) text += " name=" + *o.Name;
     if (o.Info) text += " info";
@@ -42,6 +43,10 @@ TEST(Options, TheFormsThatAreTaken) {
              {{"--size", "080x025", "a"}, "file=a baud=0 size=80x25"},
              {{"--plain", "a"}, "file=a baud=0 plain"},
              {{"--", "--plain"}, "file=--plain baud=0"},
+             {{"--png", "menu.png", "menu.ans"}, "file=menu.ans baud=0 png=menu.png"},
+             {{"--png", "-", "menu.ans"}, "file=menu.ans baud=0 png=-"},
+             {{"menu.ans", "--png=--plain"}, "file=menu.ans baud=0 png=--plain"},
+             {{"--size", "40x12", "--png", "a.png", "a"}, "file=a baud=0 size=40x12 png=a.png"},
              {{"-"}, "file=- baud=0"},
              {{"--help"}, "file= baud=0 help"},
              {{"-h", "--bogus"}, "file= baud=0 help"},
@@ -73,6 +78,8 @@ TEST(Options, RefusalsNameTheProblemOnOneLine) {
              {{"a", "--name"}, "--name needs a value"},
              {{"--name=", "a"}, "--name wants the name of a variable, not ''"},
              {{"--info=yes", "a"}, "unknown option '--info=yes'"},
+             {{"a", "--png"}, "--png needs a value"},
+             {{"--png=", "a"}, "--png wants a file name, or - for standard output"},
              {{"--baud", "0", "a"}, baud + "'0'"},
              {{"--baud", "-300", "a"}, baud + "'-300'"},
              {{"--baud", "+300", "a"}, baud + "'+300'"},

@@ -1,0 +1,82 @@
+#include "platform/checked_output.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/host_io.h"
+
+namespace CheckedOutput {
+namespace {
+
+constexpr size_t BufferSize = 256 * 1024;
+
+// The open output; Open sets it afresh.
+struct OutputState {
+    int Fd = -1;
+    // A regular file, removed when it could not be written whole; empty for
+    // standard output and anything else (a device is never removed).
+    std::string Path{};
+    std::vector<char> Buffer{};
+    int Error = 0;  // the errno of the first failure, 0 while there is none
+    bool Discarded = false;
+    bool Owned = false;  // opened here, and closed here
+};
+OutputState State;
+
+void Flush() {
+    if (State.Error == 0 && !State.Discarded && !State.Buffer.empty()) {
+        size_t written = 0;
+        State.Error = HostIo::FullWrite(State.Fd, State.Buffer.data(), State.Buffer.size(), written);
+    }
+    State.Buffer.clear();
+}
+
+}  // namespace
+
+std::string Open(const std::string& path) {
+    signal(SIGXFSZ, SIG_IGN);
+    const bool standardOutput = path == "-";
+    const int fd = standardOutput ? STDOUT_FILENO : open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return std::strerror(errno);
+    struct stat status {};
+    const bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    State = OutputState{.Fd = fd, .Path = !standardOutput && regular ? path : std::string(), .Owned = !standardOutput};
+    State.Buffer.reserve(BufferSize);
+    return {};
+}
+
+void Write(const void* data, size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0 && State.Error == 0 && !State.Discarded) {
+        const size_t room = BufferSize - State.Buffer.size();
+        const size_t piece = size < room ? size : room;
+        State.Buffer.insert(State.Buffer.end(), bytes, bytes + piece);
+        bytes += piece;
+        size -= piece;
+        if (State.Buffer.size() == BufferSize) Flush();
+    }
+}
+
+bool Failed() { return State.Error != 0; }
+
+void Discard() {
+    State.Discarded = true;
+    State.Buffer.clear();
+}
+
+std::string Close() {
+    Flush();
+    if (State.Owned && close(State.Fd) != 0 && State.Error == 0) State.Error = errno;
+    if (!State.Path.empty() && (State.Error != 0 || State.Discarded)) unlink(State.Path.c_str());
+    const int error = State.Error;
+    State = OutputState{};
+    return error == 0 ? std::string() : std::strerror(error);
+}
+
+}  // namespace CheckedOutput

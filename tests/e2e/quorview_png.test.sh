@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# quorview --png: the image to a file and to standard output, alike byte for
+# byte; every way the image cannot be made or written whole is one line on
+# standard error and status 2, and no file is left where a cut-short image
+# would be. The image's pixels are checked by png_picture_tests.
+set -u
+bin=$1
+work=$2
+source "$(dirname "$0")/robust_lib.sh"
+fresh_work
+
+font=/usr/share/consolefonts/default8x16.psf.gz
+printf '\x1b[1;33;44mmenu\r\n' >menu.ans
+# A picture of about 500 KB: noise compresses badly.
+awk 'BEGIN { srand(7); for (i = 0; i < 400; i++) { l = ""
+        for (j = 0; j < 60; j++) l = l sprintf("\033[%d;%dm%c", 30 + int(rand() * 8), 40 + int(rand() * 8), 33 + int(rand() * 90))
+        printf "%s\r\n", l } }' >noisy.ans
+mkdir folder
+
+png_signature=$(printf '\x89PNG\r\n\x1a\n' | od -An -tx1)
+is_png() { [ "$(head -c 8 "$1" | od -An -tx1)" = "$png_signature" ]; }
+
+# run EXPECTED-STATUS STDERR-PATTERN WHAT PREFIX... -- ARGUMENTS...: one run
+# of quorview (PREFIX a command it runs under), standard output into out.
+run() {
+    local status=$1 pattern=$2 what=$3 prefix=()
+    shift 3
+    while [ "$1" != -- ]; do prefix+=("$1"); shift; done
+    shift
+    "${prefix[@]}" "$bin/quorview" "$@" >out 2>err </dev/null
+    local got=$?
+    [ "$got" = "$status" ] || fail "$what: exit status $got, expected $status ($(cat err))"
+    if [ -z "$pattern" ]; then
+        [ ! -s err ] || fail "$what: standard error: $(cat err)"
+    else
+        [ "$(wc -l <err)" = 1 ] && grep -qx -- "$pattern" err || fail "$what: standard error: $(cat err)"
+    fi
+}
+
+"$bin/quorview" --png probe.png menu.ans 2>err
+if grep -q 'built without libpng' err; then
+    skip "quorview is built without libpng (apt-get install libpng-dev zlib1g-dev)"
+    exit 0
+fi
+rm -f probe.png
+
+# --- without the font: what to install, whatever else is wrong --------------
+run 2 "quorview: --png needs the PC font $work/no-font: apt-get install console-data" "no font" \
+    env QUORVIEW_FONT="$work/no-font" -- --png menu.png menu.ans
+[ ! -e menu.png ] || fail "no font: menu.png was made"
+run 2 "quorview: the font $work/menu.ans is not a PSF console font" "not a font" \
+    env QUORVIEW_FONT="$work/menu.ans" -- --png menu.png menu.ans
+
+if [ ! -f "$font" ]; then
+    skip "no $font (apt-get install console-data): no image is made"
+    exit $((failures > 0))
+fi
+
+# --- a good run, to a file and to standard output -------------------------------
+run 0 "" "to a file" -- --png menu.png menu.ans
+is_png menu.png || fail "to a file: not a PNG image"
+[ ! -s out ] || fail "to a file: standard output: $(cat out)"
+run 0 "" "to standard output" -- --png - menu.ans
+cmp -s out menu.png || fail "to standard output: not the bytes of the file"
+run 0 "" "--png=FILE" -- --png=equals.png menu.ans
+cmp -s equals.png menu.png || fail "--png=FILE: not the same image"
+
+# An include file's picture is the one of the text it rebuilds, for both
+# converters (the source's lines all end in CR LF; 50 of them, so that
+# rows scroll off, in fewer bytes than a door's string holds).
+head -n 50 noisy.ans >fifty.ans
+run 0 "" "the include's source" -- --png fifty.png fifty.ans
+for program in quorvel quorvel2; do
+    rm -f "$program.inc"
+    "$bin/$program" fifty.ans "$program.inc" fifty
+    run 0 "" "$program's include" -- --png "$program.png" "$program.inc"
+    cmp -s "$program.png" fifty.png || fail "$program's include: not the picture of its source"
+done
+
+# --- every failure a table: status 2, one line, nothing left behind ----------
+# PREFIX -- ARGUMENTS | standard error (a pattern for grep -x) | file that must not be left
+cases=(
+    "-- --png /dev/full noisy.ans|quorview: cannot write /dev/full: No space left on device|"
+    "limited -- --png limited.png noisy.ans|quorview: cannot write limited.png: File too large|limited.png"
+    "-- --png folder noisy.ans|quorview: cannot write folder: Is a directory|"
+    "-- --png missing/x.png noisy.ans|quorview: cannot write missing/x.png: No such file or directory|"
+    "-- --png menu.png missing.ans|quorview: missing.ans: no such file|"
+    "-- --png menu.ans menu.ans|quorview: cannot write menu.ans: it is the file shown|"
+)
+# Under a file size limit of 10 KiB.
+limited() { (ulimit -f 10; exec "$@"); }
+for case in "${cases[@]}"; do
+    IFS='|' read -r command pattern left <<<"$case"
+    eval "words=($command)"
+    run 2 "$pattern" "$command" "${words[@]}"
+    [ -z "$left" ] || [ ! -e "$left" ] || fail "$command: $left was left behind"
+done
+is_png menu.png || fail "a failed run spoiled an earlier image"
+[ "$(od -An -c menu.ans | tr -d ' \n')" = '033[1;33;44mmenu\r\n' ] || fail "the file shown was written over"
+
+# A source that cannot be read twice.
+printf 'x' | "$bin/quorview" --png piped.png /dev/stdin >out 2>err
+status=$?
+[ "$status" = 2 ] && grep -qx "quorview: /dev/stdin: cannot be read twice, as --png reads it: save it to a file first" err ||
+    fail "a pipe: status $status, $(cat err)"
+[ ! -e piped.png ] || fail "a pipe: piped.png was made"
+
+# Standard output that refuses: a full device, and a closed pipe when
+# SIGPIPE is ignored (the usual end of a pager, SIGPIPE, ends the run
+# without a word).
+"$bin/quorview" --png - noisy.ans >/dev/full 2>err
+status=$?
+[ "$status" = 2 ] && grep -qx "quorview: cannot write standard output: No space left on device" err ||
+    fail "standard output full: status $status, $(cat err)"
+bash -c 'trap "" PIPE; "$0" --png - noisy.ans 2>err | head -c 1 >/dev/null; exit ${PIPESTATUS[0]}' "$bin/quorview"
+status=$?
+[ "$status" = 2 ] && grep -qx "quorview: cannot write standard output: Broken pipe" err ||
+    fail "closed pipe, SIGPIPE ignored: status $status, $(cat err)"
+
+# A file system that is really full, where mounting works.
+mkdir tiny
+if mount -t tmpfs -o size=64k quorvel-png tiny 2>/dev/null; then
+    cleanups+=("umount '$PWD/tiny'")
+    run 2 "quorview: cannot write tiny/full.png: No space left on device" "full file system" -- --png tiny/full.png noisy.ans
+    [ ! -e tiny/full.png ] || fail "full file system: the cut-short image was left"
+else
+    skip "mounting a small tmpfs does not work here: a really full file system is not tried"
+fi
+exit $((failures > 0))
