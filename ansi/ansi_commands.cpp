@@ -219,6 +219,6 @@ void ExecuteCommand(std::string_view command) {
     }
 }
 
-void ResetSavedPositionForTest() { Saved = SavedPosition{}; }
+void ResetSavedPosition() { Saved = SavedPosition{}; }
 
 }  // namespace AnsiWriter

@@ -294,6 +294,6 @@ ParserState CurrentState() { return Parser.State; }
 
 std::string_view PendingText() { return std::string_view(Parser.PendingSequence, Parser.PendingLength); }
 
-void ResetParserForTest() { Parser = Parsing{}; }
+void ResetParser() { Parser = Parsing{}; }
 
 }  // namespace AnsiWriter

@@ -30,17 +30,15 @@ void ExecuteCommand(std::string_view command);
 ParserState CurrentState();
 std::string_view PendingText();  // the sequence collected so far, ESC first
 
-// Back to the state a program starts with, so that tests can run many cases
-// in one process. No program calls these.
-void ResetParserForTest();         // Normal, nothing pending
-void ResetSavedPositionForTest();  // saved row and column 0
-inline void ResetForTest() {
-    ResetParserForTest();
-    ResetSavedPositionForTest();
+// Back to the state a program starts with: for a program that writes one
+// text twice over on a console started afresh (the second pass then draws
+// exactly what the first did), and for tests that run many cases in one
+// process.
+void ResetParser();         // Normal, nothing pending
+void ResetSavedPosition();  // saved row and column 0
+inline void StartAgain() {
+    ResetParser();
+    ResetSavedPosition();
 }
-
-// The same for a program that writes one text twice over, on a console
-// started afresh: the second pass then draws exactly what the first did.
-inline void StartAgain() { ResetForTest(); }
 
 }  // namespace AnsiWriter

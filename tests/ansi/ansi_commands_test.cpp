@@ -89,7 +89,7 @@ std::string Describe(const Case& c) {
 void RunCases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         Console::StartInMemory(Columns, Rows);
-        AnsiWriter::ResetForTest();
+        AnsiWriter::StartAgain();
         FillWithPattern();
         Console::MoveCursor(c.Start.Row, c.Start.Column);
         SetAttribute(c.StartAttribute);
@@ -257,7 +257,7 @@ TEST(AnsiCommands, WhileAScrollIsHeldBack) {
              HeldCase{"D", {25, 1}, false},
          }) {
         Console::StartInMemory(Columns, Rows);
-        AnsiWriter::ResetForTest();
+        AnsiWriter::StartAgain();
         FillWithPattern();
         ASSERT_TRUE(Console::DeferredWrap());
         SetAttribute(0x1E);

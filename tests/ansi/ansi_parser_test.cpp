@@ -33,7 +33,7 @@ const std::string E = "\x1b";
 
 void StartAt(Position start) {
     Console::StartInMemory(Columns, Rows);
-    AnsiWriter::ResetParserForTest();
+    AnsiWriter::ResetParser();
     Handed.clear();
     StatesWhenHanded.clear();
     Console::MoveCursor(start.Row, start.Column);

@@ -93,7 +93,7 @@ TEST(AnsiScreen, FixtureIsDrawnCellForCell) {
     // The same screen whether the file comes in one piece or byte by byte.
     for (const size_t pieceLength : {ans.size(), size_t{1}, size_t{7}}) {
         Console::StartInMemory(80, 25);
-        AnsiWriter::ResetForTest();
+        AnsiWriter::StartAgain();
         for (size_t at = 0; at < ans.size(); at += pieceLength) AnsiWriter::WriteText(ans.substr(at, pieceLength));
         EXPECT_EQ(Mismatches(expected), "") << "pieces of " << pieceLength;
         EXPECT_EQ(Cursor(), (Position{25, 1})) << "pieces of " << pieceLength;
@@ -123,7 +123,7 @@ TEST(AnsiScreen, RandomInputNeverFailsAndStaysInTheWindow) {
     std::uniform_int_distribution<size_t> pieceLength(0, 60);
     for (const Size size : {Size{80, 25}, Size{40, 25}, Size{1, 1}, Size{3, 2}}) {
         Console::StartInMemory(size.Columns, size.Rows);
-        AnsiWriter::ResetForTest();
+        AnsiWriter::StartAgain();
         for (int piece = 0; piece < 3000; ++piece) {
             const std::string text = RandomText(random, pieceLength(random));
             try {
@@ -161,7 +161,7 @@ std::string Snapshot() {
 
 std::string Drawn(const std::string& text, bool whole) {
     Console::StartInMemory(20, 4);
-    AnsiWriter::ResetForTest();
+    AnsiWriter::StartAgain();
     if (whole) {
         AnsiWriter::WriteText(text);
     } else {

@@ -13,7 +13,7 @@ namespace {
 TEST(Banner, FillsRowsOneToFourAndLeavesTheCursorOnRowFive) {
     for (const std::string_view first : {QuorvelBannerLine, Quorvel2BannerLine}) {
         Console::StartInMemory(80, 25);
-        AnsiWriter::ResetForTest();
+        AnsiWriter::StartAgain();
         Console::ClearWindow();
         ShowBanner(first);
         EXPECT_EQ(RowText(1), std::string(8, ' ') + std::string(first));
@@ -28,7 +28,7 @@ TEST(Banner, FillsRowsOneToFourAndLeavesTheCursorOnRowFive) {
 
 TEST(Banner, DoneStandsTwoRowsBelowTheLastAnswerWithTheCursorAfterIt) {
     Console::StartInMemory(80, 25);
-    AnsiWriter::ResetForTest();
+    AnsiWriter::StartAgain();
     Console::MoveCursor(8, 1);  // where the last answer's new line left it
     ShowClosingMessage();
     EXPECT_EQ(RowText(8), "");

@@ -68,7 +68,7 @@ Outcome Snapshot() {
 
 void Begin(int columns, int rows) {
     Console::StartInMemory(columns, rows);
-    AnsiWriter::ResetForTest();
+    AnsiWriter::StartAgain();
 }
 
 void Write(std::string_view text) {

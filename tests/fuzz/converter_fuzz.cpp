@@ -209,7 +209,7 @@ enum class Program { Quorvel, Quorvel2 };
 // ended it, if any.
 std::optional<RunError> RunProgram(Program program, const std::vector<std::string>& answers) {
     Console::StartInMemory(80, 25);
-    AnsiWriter::ResetForTest();
+    AnsiWriter::StartAgain();
     Keyboard::StartScripted(Answers(answers));
     std::optional<RunError> ended;
     try {

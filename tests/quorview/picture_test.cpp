@@ -108,7 +108,7 @@ TEST(Picture, CursorEndsBelowWhatIsShown) {
              {"\x1b[2J\x1b[25;1H\r\n\r\nlast", 25},
          }) {
         Console::StartInMemory(80, 25);
-        AnsiWriter::ResetForTest();
+        AnsiWriter::StartAgain();
         Console::ClearWindow();
         AnsiWriter::WriteText(c.Bytes);
         const Console::Cell corner = Console::CellAt(25, 80);
