@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace HostIo {
 
@@ -37,5 +38,9 @@ int CheckedWrite(int fd, const void* data, size_t size);
 // `size` bytes from `at` on.
 ssize_t SafeReadAt(int fd, off_t at, void* buffer, size_t size);
 int FullWriteAt(int fd, off_t at, const void* data, size_t size, size_t& written);
+
+// Sets the file's length (cuts it, or extends it with zeros): 0, or the
+// host's error. Safe in a signal handler.
+int TruncateAt(int fd, int64_t length);
 
 }  // namespace HostIo

@@ -79,4 +79,12 @@ int FullWriteAt(int fd, off_t at, const void* data, size_t size, size_t& written
     return 0;
 }
 
+int TruncateAt(int fd, int64_t length) {
+    int result;
+    do {
+        result = ftruncate(fd, static_cast<off_t>(length));
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? 0 : errno;
+}
+
 }  // namespace HostIo

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/chunk_lines.h"
 #include "platform/files.h"
 #include "platform/host_io.h"
 #include "platform/windows/host.h"
@@ -18,28 +19,7 @@ namespace {
 using WindowsHost::ToHandle;
 using WindowsHost::Wide;
 
-constexpr size_t MostReplaced = 512;
 constexpr size_t MostPath = 32768;
-
-// As on POSIX, with OldEnd = OutputStart + ReplacedSize:
-// - the file holds its old bytes up to OutputStart, then the new bytes
-//   stored so far up to At; beyond At, what is left of the replaced bytes
-//   while OldEnd > At and they are not cut off yet (ReplacedCut);
-// - WholeEnd is the end of the last whole new line, OutputStart when none.
-// - Failure is the first chunk the file did not take; none is written
-//   after it.
-// It changes only while the writer's lock is held.
-struct FileState {
-    int Handle = NoHandle;
-    int64_t OutputStart = 0;
-    int64_t At = 0;
-    int64_t WholeEnd = 0;
-    bool ReplacedCut = true;
-    size_t ReplacedSize = 0;
-    ChunkOutcome Failure;
-};
-FileState File;
-char Replaced[MostReplaced];
 
 // The writer's lock: a critical section, which the thread that holds it may
 // take again (an ending that comes while the program ends already).
@@ -55,55 +35,6 @@ struct LockHeld {
     LockHeld(const LockHeld&) = delete;
     LockHeld& operator=(const LockHeld&) = delete;
 };
-
-int64_t OldEnd() { return File.OutputStart + static_cast<int64_t>(File.ReplacedSize); }
-
-int TruncateTo(int handle, int64_t length) {
-    LARGE_INTEGER at;
-    at.QuadPart = length;
-    if (SetFilePointerEx(ToHandle(handle), at, nullptr, FILE_BEGIN) && SetEndOfFile(ToHandle(handle))) return 0;
-    return ErrorNumberFor(static_cast<int>(GetLastError()));
-}
-
-void CutBack() {
-    const int handle = File.Handle;
-    if (handle == NoHandle) return;
-    const int64_t start = File.OutputStart;
-    const int64_t whole = File.WholeEnd;
-    if (whole > start) {
-        if (File.At > whole || !File.ReplacedCut) TruncateTo(handle, whole);
-        File.At = whole;
-        return;
-    }
-    // No whole new line: the bytes they went over are put back, and the old end.
-    const size_t over = static_cast<size_t>(std::min<int64_t>(File.At, OldEnd()) - start);
-    size_t back = 0;
-    if (over > 0) HostIo::FullWriteAt(handle, static_cast<off_t>(start), Replaced, over, back);
-    if (File.At > OldEnd()) TruncateTo(handle, OldEnd());
-    File.At = start;
-}
-
-// Stores one chunk at At; the caller holds the writer's lock.
-ChunkOutcome Store(std::string_view bytes, std::span<const uint32_t> lineEnds) {
-    ChunkOutcome outcome;
-    const int handle = File.Handle;
-    const int64_t at = File.At;
-    size_t written = 0;
-    if (const int error = HostIo::FullWriteAt(handle, static_cast<off_t>(at), bytes.data(), bytes.size(), written)) {
-        outcome.Error = ErrorNumberFor(error);
-    }
-    const auto wholeWritten = std::upper_bound(lineEnds.begin(), lineEnds.end(), written);
-    if (wholeWritten != lineEnds.begin()) File.WholeEnd = at + *(wholeWritten - 1);
-    File.At = at + static_cast<int64_t>(written);
-    if (outcome.Error == 0 && !File.ReplacedCut && File.At > File.OutputStart && File.WholeEnd == File.At) {
-        // Old bytes after the new lines would read as live source after them.
-        if (OldEnd() > File.At) outcome.Error = TruncateTo(handle, File.At);
-        outcome.Cutting = outcome.Error != 0;
-        File.ReplacedCut = outcome.Error == 0;
-    }
-    if (outcome.Error != 0) CutBack();
-    return outcome;
-}
 
 // A replacement being written (StartReplacement), as on POSIX.
 struct ReplacementState {
@@ -232,29 +163,25 @@ void DropReplacement() {
 
 void StartLines(int handle, int64_t at, std::string_view replaced) {
     const LockHeld held;
-    const size_t kept = std::min(replaced.size(), MostReplaced);
-    std::copy_n(replaced.data(), kept, Replaced);
-    File = FileState{handle, at, at, at, kept == 0, kept, {}};
+    ChunkLines::Start(handle, at, replaced);
 }
 
 ChunkOutcome WriteLines(std::string_view bytes, std::span<const uint32_t> lineEnds) {
     const LockHeld held;
-    if (File.Failure.Error != 0) return File.Failure;
-    File.Failure = Store(bytes, lineEnds);
-    return File.Failure;
+    return ChunkLines::Store(bytes, lineEnds);
 }
 
 void StopLines() {
     const LockHeld held;
-    File = FileState{};
+    ChunkLines::Stop();
 }
 
 // The program is ending: the lock stays taken, by this thread, to its end.
 void CutToWholeLines() {
     EnterCriticalSection(&Lock.Section);
-    CutBack();
+    ChunkLines::CutBack();
     RemoveReplacement();
-    File.Handle = NoHandle;
+    ChunkLines::Stop();
 }
 
 }  // namespace HostFiles

@@ -101,4 +101,11 @@ int FullWriteAt(int fd, off_t at, const void* data, size_t size, size_t& written
     return 0;
 }
 
+int TruncateAt(int fd, int64_t length) {
+    LARGE_INTEGER at;
+    at.QuadPart = length;
+    if (SetFilePointerEx(ToHandle(fd), at, nullptr, FILE_BEGIN) && SetEndOfFile(ToHandle(fd))) return 0;
+    return static_cast<int>(GetLastError());
+}
+
 }  // namespace HostIo
