@@ -4,7 +4,8 @@
 # the fixtures and large random sources, from a pipe and in the argument
 # mode; the same statuses for the errors a run can provoke (a missing
 # folder, a folder as the include file, the include file the source itself,
-# the include file locked by another run); whole lines after a Ctrl-C; and
+# the include file locked by another run, a full disk where one can be
+# mounted); whole lines after a Ctrl-C; and
 # quorview's text output.
 #   tests/windows/run.sh LINUX_BIN WINDOWS_BIN SCRATCH
 # WINEPREFIX, when set, is used as it is; otherwise one is kept in
@@ -147,6 +148,34 @@ if kill -INT $run 2>/dev/null; then
     ok "Ctrl-C during a conversion (status $status)"
 else
     fail "Ctrl-C during a conversion: the run ended before it"
+fi
+
+# A full disk, where a small file system can be mounted (as root): both
+# builds end with 61, and the include file holds whole lines only, the
+# start of the whole output, the same under wine as on Linux.
+mkdir -p tiny
+if mount -t tmpfs -o size=64k quorvel-windows-full tiny 2>/dev/null; then
+    "$lin/quorvel" random.ans whole.inc full 2>/dev/null
+    for side in lin win; do
+        rm -f tiny/full.inc
+        if [ "$side" = lin ]; then
+            "$lin/quorvel" random.ans tiny/full.inc full > /dev/null 2>&1
+        else
+            "$wine" "$win/quorvel.exe" random.ans tiny/full.inc full > /dev/null 2>&1
+        fi
+        status[$side]=$?
+        cp tiny/full.inc "$side-full.inc"
+    done
+    umount tiny
+    [ ${status[lin]} -eq 61 ] && [ ${status[win]} -eq 61 ] ||
+        fail "a full disk: status ${status[win]} under wine, ${status[lin]} on Linux, not 61"
+    [ "$(tail -c 2 win-full.inc | od -An -c | tr -d ' ')" = '\r\n' ] || fail "a full disk: the include file does not end at a line end"
+    head -c "$(stat -c %s win-full.inc)" whole.inc | cmp -s - win-full.inc ||
+        fail "a full disk: the include file is not the start of the whole output"
+    cmp -s lin-full.inc win-full.inc || fail "a full disk: the include file differs from the Linux build's"
+    ok "a full disk (status ${status[win]})"
+else
+    echo "skipped: a full disk (no small file system can be mounted here)"
 fi
 cd ..
 
