@@ -3,7 +3,8 @@
 # key by key, against the Linux build's in a pane of the same size: the
 # screen row by row and cell by cell in colour, Backspace, Left, Esc and
 # Ctrl-C (a character, code 3, in the questions), the include file, the
-# exit status, and the terminal's settings as before the run.
+# exit status, and the terminal's settings as before the run; quorview's
+# paced show ended by a key.
 #   tests/windows/console.sh LINUX_BIN WINDOWS_BIN SCRATCH
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -108,6 +109,23 @@ for source in menu.ans tall.ans; do
     finish "quorview $source"
     ok "quorview $source on the console"
 done
+
+# quorview's paced show, at 50 bit/s far longer than the test, ended by a
+# key: status 0 and the terminal as before. (The two builds stop at
+# different bytes, so the screens are not compared.)
+start win "$(command_of win quorview --baud 50 tall.ans)"
+sleep 2
+if [ -s win/status ]; then
+    fail "quorview --baud 50: the show ended before a key"
+else
+    keys win =q
+    if wait_end win; then
+        [ "$(cat win/status)" = 0 ] || fail "quorview --baud 50 ended by a key: status $(cat win/status)"
+        cmp -s win/stty.before win/stty.after || fail "quorview --baud 50: the terminal's settings changed under wine"
+        ok "quorview --baud 50 ended by a key"
+    fi
+fi
+tm kill-session -t win
 
 if [ $failures -gt 0 ]; then
     echo "$failures failed"
