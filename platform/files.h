@@ -57,7 +57,6 @@ bool ToHostPath(std::string_view path, std::string& host);
 // but a regular file or a directory is refused with 54 before it is opened
 // in any way that could wait or act on a device. `created` tells whether
 // this open made the file.
-int OpenForUpdate(std::string_view path, int& handle);
 int OpenForUpdate(std::string_view path, int& handle, bool& created);
 // True when `path` names the very file open as `handle`: false once
 // another file has been put in its place, or it has been removed.

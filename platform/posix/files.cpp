@@ -172,11 +172,6 @@ int OpenForReading(std::string_view path, int& handle) {
     return OpenChecked(host, O_RDONLY, handle);
 }
 
-int OpenForUpdate(std::string_view path, int& handle) {
-    bool created = false;
-    return OpenForUpdate(path, handle, created);
-}
-
 int OpenForUpdate(std::string_view path, int& handle, bool& created) {
     handle = NoHandle;
     created = false;

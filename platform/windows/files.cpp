@@ -165,11 +165,6 @@ int OpenForReading(std::string_view path, int& handle) {
     return OpenChecked(wide, GENERIC_READ, OPEN_EXISTING, handle, error);
 }
 
-int OpenForUpdate(std::string_view path, int& handle) {
-    bool created = false;
-    return OpenForUpdate(path, handle, created);
-}
-
 int OpenForUpdate(std::string_view path, int& handle, bool& created) {
     handle = NoHandle;
     created = false;
