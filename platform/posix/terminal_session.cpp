@@ -7,11 +7,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <exception>
-#include <new>
 
 #include "platform/files.h"
 #include "platform/host_io.h"
+#include "platform/out_of_memory.h"
 #include "platform/run_errors.h"
 
 namespace TerminalSession {
@@ -158,29 +157,15 @@ void OnStopSignal(int number) {
     errno = saved;
 }
 
-bool EndedByOutOfMemory() {
-    const std::exception_ptr thrown = std::current_exception();
-    if (!thrown) return false;
-    try {
-        std::rethrow_exception(thrown);
-    } catch (const std::bad_alloc&) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
-
 // The last net, for memory refused where no fatal error report could
 // catch it (the report itself, the display's end): the terminal given
 // back, the report written plainly, and the status of the error, instead
 // of the C++ runtime's message and an abort. Anything else thrown and not
 // caught still aborts, through the ending signals' handler.
 [[noreturn]] void OnTerminate() {
-    if (!EndedByOutOfMemory()) std::abort();
+    if (!OutOfMemory::IsTheEnding()) std::abort();
     EndAbruptly();
-    static constexpr char report[] = "Error 7 at pgm-ctr: 501\r\n";
-    static_assert(ErrorNumber::OutOfMemory == 7 && PgmCtr::OutOfMemory == 501);
-    WriteToDisplay(report, sizeof report - 1);
+    WriteToDisplay(OutOfMemory::Report.data(), OutOfMemory::Report.size());
     _exit(ErrorNumber::OutOfMemory);
 }
 

@@ -9,10 +9,9 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <exception>
-#include <new>
 
 #include "platform/files.h"
+#include "platform/out_of_memory.h"
 #include "platform/run_errors.h"
 #include "platform/windows/host.h"
 
@@ -62,26 +61,12 @@ void OnAbort(int) {
     _exit(3);
 }
 
-bool EndedByOutOfMemory() {
-    const std::exception_ptr thrown = std::current_exception();
-    if (!thrown) return false;
-    try {
-        std::rethrow_exception(thrown);
-    } catch (const std::bad_alloc&) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
-
 // As on POSIX: memory refused where no fatal error report could catch it.
 [[noreturn]] void OnTerminate() {
-    if (!EndedByOutOfMemory()) std::abort();
+    if (!OutOfMemory::IsTheEnding()) std::abort();
     EndAbruptly();
-    static constexpr char report[] = "Error 7 at pgm-ctr: 501\r\n";
-    static_assert(ErrorNumber::OutOfMemory == 7 && PgmCtr::OutOfMemory == 501);
     DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), report, sizeof report - 1, &written, nullptr);
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), OutOfMemory::Report.data(), static_cast<DWORD>(OutOfMemory::Report.size()), &written, nullptr);
     _exit(ErrorNumber::OutOfMemory);
 }
 
