@@ -10,7 +10,7 @@ namespace CheckedOutput {
 
 // Opens `path` for writing, created or emptied; "-" is standard output.
 // Empty when it is open, otherwise what keeps it from being written, for a
-// message. SIGXFSZ is ignored from now on, so that a size limit is a
+// message. Its writes are HostIo::CheckedWrite's, so a size limit is a
 // failed write rather than the program's end.
 std::string Open(const std::string& path);
 // Writes the bytes (through a buffer). After a failure nothing more is

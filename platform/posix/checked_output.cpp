@@ -1,7 +1,6 @@
 #include "platform/checked_output.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,8 +30,7 @@ OutputState State;
 
 void Flush() {
     if (State.Error == 0 && !State.Discarded && !State.Buffer.empty()) {
-        size_t written = 0;
-        State.Error = HostIo::FullWrite(State.Fd, State.Buffer.data(), State.Buffer.size(), written);
+        State.Error = HostIo::CheckedWrite(State.Fd, State.Buffer.data(), State.Buffer.size());
     }
     State.Buffer.clear();
 }
@@ -40,7 +38,6 @@ void Flush() {
 }  // namespace
 
 std::string Open(const std::string& path) {
-    signal(SIGXFSZ, SIG_IGN);
     const bool standardOutput = path == "-";
     const int fd = standardOutput ? STDOUT_FILENO : open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return std::strerror(errno);
