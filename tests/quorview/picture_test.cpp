@@ -13,23 +13,11 @@
 #include "platform/keyboard.h"
 #include "quorview/picture.h"
 #include "quorview/source_file.h"
+#include "tests/quorview/scratch.h"
 
 using namespace std::string_literals;
 
 namespace {
-
-// A folder of the running test's own.
-std::filesystem::path Scratch() {
-    const auto folder = std::filesystem::path(QUORVIEW_TEST_SCRATCH) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
-std::string WriteFile(const std::string& name, const std::string& bytes) {
-    const std::string path = (Scratch() / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-}
 
 std::string AllBlocks() {
     std::string bytes;

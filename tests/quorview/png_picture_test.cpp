@@ -14,24 +14,13 @@
 #include "platform/cp437.h"
 #include "quorview/png_picture.h"
 #include "quorview/source_file.h"
+#include "tests/quorview/scratch.h"
 
 namespace {
 
 using ConsoleFont::GlyphHeight;
 using ConsoleFont::GlyphWidth;
 using PngPicture::Palette;
-
-std::filesystem::path Scratch() {
-    const auto folder = std::filesystem::path(QUORVIEW_TEST_SCRATCH) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
-std::string WriteFile(const std::string& name, const std::string& bytes) {
-    const std::string path = (Scratch() / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-}
 
 struct Image {
     int Width = 0;

@@ -7,28 +7,11 @@
 # paced show ended by a key.
 #   tests/windows/console.sh LINUX_BIN WINDOWS_BIN SCRATCH
 set -u
-here=$(cd "$(dirname "$0")" && pwd)
-top=$(cd "$here/../.." && pwd)
-lin=$(cd "$1" && pwd)
-win=$(cd "$2" && pwd)
-mkdir -p "$3"
-work=$(cd "$3" && pwd)
-export WINEPREFIX=${WINEPREFIX:-$work/wineprefix}
-export WINEDEBUG=-all
-wine=${WINE:-wine}
-command -v "$wine" >/dev/null || { echo "no $wine: install Debian's wine64 (and wine)" >&2; exit 77; }
 command -v tmux >/dev/null || { echo "no tmux" >&2; exit 77; }
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-# ok WHAT: said only when nothing failed since the last one.
-reported=0
-ok() { [ $failures -eq $reported ] && echo "ok: $*"; reported=$failures; }
-
+source "$(dirname "$0")/wine_lib.sh"
 socket=quorvel-windows-$$
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
-wineserver -p 2>/dev/null
-trap 'tm kill-server 2>/dev/null; wineserver -k 2>/dev/null' EXIT
-"$wine" "$win/quorvel.exe" --version >/dev/null 2>&1
+wine_cleanups='tm kill-server 2>/dev/null'
 
 rm -rf "$work/console" && mkdir -p "$work/console/lin" "$work/console/win"
 for side in lin win; do cp "$top/examples/menu.ans" "$top/tests/quorview/fixtures/tall.ans" "$work/console/$side/"; done
@@ -127,8 +110,4 @@ else
 fi
 tm kill-session -t win
 
-if [ $failures -gt 0 ]; then
-    echo "$failures failed"
-    exit 1
-fi
-echo "all passed"
+finish_wine_tests

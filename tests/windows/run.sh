@@ -8,31 +8,10 @@
 # mounted); whole lines after a Ctrl-C; and
 # quorview's text output.
 #   tests/windows/run.sh LINUX_BIN WINDOWS_BIN SCRATCH
-# WINEPREFIX, when set, is used as it is; otherwise one is kept in
-# SCRATCH/wineprefix (made on the first run: several seconds).
+# WINEPREFIX, when set, is used as it is (see wine_lib.sh).
 set -u
 declare -A status
-here=$(cd "$(dirname "$0")" && pwd)
-top=$(cd "$here/../.." && pwd)
-lin=$(cd "$1" && pwd)
-win=$(cd "$2" && pwd)
-mkdir -p "$3"
-work=$(cd "$3" && pwd)
-export WINEPREFIX=${WINEPREFIX:-$work/wineprefix}
-export WINEDEBUG=-all
-wine=${WINE:-wine}
-command -v "$wine" >/dev/null || { echo "no $wine: install Debian's wine64 (and wine)" >&2; exit 77; }
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-# ok WHAT: said only when nothing failed since the last one.
-reported=0
-ok() { [ $failures -eq $reported ] && echo "ok: $*"; reported=$failures; }
-
-# One wine server for the whole run: a program then starts in tens of
-# milliseconds instead of a second.
-wineserver -p 2>/dev/null
-trap 'wineserver -k 2>/dev/null' EXIT
-"$wine" "$win/quorvel.exe" --version >/dev/null 2>&1
+source "$(dirname "$0")/wine_lib.sh"
 
 rm -rf "$work/case"
 mkdir -p "$work/case/files"
@@ -179,8 +158,4 @@ else
 fi
 cd ..
 
-if [ $failures -gt 0 ]; then
-    echo "$failures failed"
-    exit 1
-fi
-echo "all passed"
+finish_wine_tests
