@@ -47,7 +47,7 @@ run_both() {
     done
     local ls wl
     ls=$(cat lin.status) wl=$(cat win.status)
-    [ "$ls" = "$wl" ] || fail "$name: exit status $wl under wine, $ls on Linux"
+    [ "$ls" = "$wl" ] || fail "$name: exit status $wl under wine, $ls on Linux; wine's standard error: $(head -c 300 win.err)"
     cmp -s lin.out win.out || fail "$name: standard output differs"
     sed "s/$program\.exe/$program/g" win.err | cmp -s lin.err - || fail "$name: standard error differs"
     diff -r lin win >/dev/null || fail "$name: files differ: $(diff -rq lin win | head -3)"
