@@ -1,7 +1,13 @@
 #include "ansi/console.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ansi/run_error.h"
 #include "platform/keyboard.h"
@@ -99,6 +105,30 @@ bool WroteOneWithRoom(std::string_view text) {
     return true;
 }
 
+// `count` cells from the text's bytes in one attribute. Eight at a time
+// where the processor has SSE2 (every x86-64 has), the last eight
+// overlapping the ones before when the count is not a multiple of eight:
+// one loop whose end is a single guess, where a loop a cell at a time (or
+// the compiler's vector loop and its tail) guesses wrong more often on the
+// random lengths of runs.
+void StoreCells(Cell* cells, const char* text, size_t count, uint8_t attribute) {
+#if defined(__SSE2__)
+    static_assert(sizeof(Cell) == 2 && offsetof(Cell, Attribute) == 1);
+    if (count >= 8) {
+        const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
+        const auto storeEight = [&](size_t at) {
+            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + at), _mm_unpacklo_epi8(bytes, attributes));
+        };
+        size_t at = 0;
+        for (; at + 8 <= count; at += 8) storeEight(at);
+        if (at < count) storeEight(count - 8);
+        return;
+    }
+#endif
+    for (size_t i = 0; i < count; ++i) cells[i] = Cell{static_cast<uint8_t>(text[i]), attribute};
+}
+
 // Writes the text at the cursor, wrapping and scrolling, without the fit
 // rule: the way the prompt and the echo of InputField are written. A row's
 // share of the text is written in one go; only a row's end needs a step.
@@ -109,8 +139,7 @@ void WriteAtCursor(std::string_view text) {
         const auto room = static_cast<size_t>(State.Window.Right - State.Column + 1);
         const size_t count = std::min(room, text.size());
         Cell* const cells = &CellAtCursor(State.Row, State.Column);
-        const uint8_t attribute = State.Attribute;
-        for (size_t i = 0; i < count; ++i) cells[i] = Cell{static_cast<uint8_t>(text[i]), attribute};
+        StoreCells(cells, text.data(), count, State.Attribute);
         text.remove_prefix(count);
         if (count < room) {
             State.Column += static_cast<int>(count);
