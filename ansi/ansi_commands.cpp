@@ -131,7 +131,7 @@ constexpr std::array<AnsiColour, 8> ColourTable = {{
 // 1, 5 and 30 to 37 go by is the current one without the blink bit, so that
 // bold and a colour give a bright colour in either order; setting a
 // foreground below 16 clears the blink bit, and 16 up sets it.
-uint8_t AfterColourCode(uint8_t attribute, int code) {
+constexpr uint8_t AfterColourCode(uint8_t attribute, int code) {
     const int f = attribute & 0x0F;
     const auto withForeground = [attribute](int colour) {
         return static_cast<uint8_t>((attribute & 0x70) | (colour & 0x0F) | (colour >= 16 ? 0x80 : 0));
@@ -149,6 +149,26 @@ uint8_t AfterColourCode(uint8_t attribute, int code) {
     return attribute;
 }
 
+// Every code's effect on every attribute, worked out at compile time: a
+// code is then one lookup, where the chain of tests above guesses wrong on
+// most codes of a real screen. Code 48 changes nothing, and so does every
+// code above it: they share its row.
+constexpr int LastColourCode = 48;
+using ColourRow = std::array<uint8_t, 256>;
+constexpr std::array<ColourRow, LastColourCode + 1> ColourCodeTable = [] {
+    std::array<ColourRow, LastColourCode + 1> table{};
+    for (int code = 0; code <= LastColourCode; ++code) {
+        for (int attribute = 0; attribute < 256; ++attribute) {
+            table[code][attribute] = AfterColourCode(static_cast<uint8_t>(attribute), code);
+        }
+    }
+    return table;
+}();
+
+uint8_t AfterCode(uint8_t attribute, int code) {
+    return ColourCodeTable[static_cast<size_t>(std::min(code, LastColourCode))][attribute];
+}
+
 // "m": every parameter text, empty ones included, is one code, the value
 // of its leading digits as ValueOf reads it. One pass over the text; the
 // codes are worked out on the attribute, which the console then takes in
@@ -161,7 +181,7 @@ void SetColours(std::string_view parameters) {
     bool inDigits = true;  // still in the code's leading digits
     for (const char c : parameters) {
         if (c == ';') {
-            attribute = AfterColourCode(attribute, value);
+            attribute = AfterCode(attribute, value);
             value = 0;
             inDigits = true;
         } else if (inDigits && c >= '0' && c <= '9') {
@@ -170,7 +190,7 @@ void SetColours(std::string_view parameters) {
             inDigits = false;
         }
     }
-    attribute = AfterColourCode(attribute, value);
+    attribute = AfterCode(attribute, value);
     if (attribute == before) return;
     const auto foreground = static_cast<int16_t>((attribute & 0x0F) | ((attribute & 0x80) ? 16 : 0));
     Console::SetColor(foreground, static_cast<int16_t>((attribute >> 4) & 0x07));
