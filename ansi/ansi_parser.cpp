@@ -122,21 +122,6 @@ Parsing Parser;
 
 void WriteOne(char c) { Console::PutText(std::string_view(&c, 1)); }
 
-// Ordinary characters in a row, written in pieces that each fit the rest of
-// the cursor's row. PutText of such a piece never starts a new row first,
-// so it leaves the screen, the cursor and a held-back scroll exactly as one
-// PutText a character would, in one call instead of one a character.
-void WriteOrdinaryRun(std::string_view run) {
-    const Console::TextWindow window = Console::CurrentWindow();
-    const int width = window.Right - window.Left + 1;
-    while (!run.empty()) {
-        const auto room = static_cast<size_t>(width - Console::CursorColumn() + 1);
-        const size_t piece = room < run.size() ? room : run.size();
-        Console::PutText(run.substr(0, piece));
-        run.remove_prefix(piece);
-    }
-}
-
 void CarriageReturn() { Console::MoveCursor(Console::CursorRow(), 1); }
 
 void LineFeed() {
@@ -279,7 +264,8 @@ void WriteText(std::string_view text) {
             continue;
         }
         const size_t end = EndOfOrdinaryRun(text, next + 1);
-        WriteOrdinaryRun(text.substr(next, end - next));
+        // A run of ordinary characters draws what PutText of each in turn would.
+        Console::PutCharacters(text.substr(next, end - next));
         next = end;
     }
 }

@@ -258,6 +258,8 @@ void PutText(std::string_view text) {
     WriteAtCursor(text);
 }
 
+void PutCharacters(std::string_view text) { WriteAtCursor(text); }
+
 void NewLine() {
     if (State.Wrap) DoHeldBackScroll();
     State.Column = State.Window.Left;

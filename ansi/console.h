@@ -60,6 +60,9 @@ void MoveCursor(Optional row, Optional column);
 TextWindow CurrentWindow();
 void SetColor(Optional foreground, Optional background);
 void PutText(std::string_view text);
+// The text at the cursor a character at a time as PutText would write each
+// one: no fit rule for the whole, a new row at each row's end.
+void PutCharacters(std::string_view text);
 void NewLine();
 void ClearWindow();
 std::string InputField(std::string_view prompt);
