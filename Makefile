@@ -51,8 +51,13 @@ fuzz:
 
 # The three programs for Windows, cross-built with mingw-w64 (Debian's
 # mingw-w64 package) and linked statically: build-windows/bin/quorvel.exe,
-# quorvel2.exe and quorview.exe. No tests in that build.
+# quorvel2.exe and quorview.exe. No tests in that build. quorview.exe's
+# --png needs libpng, which cmake/mingw-libpng.sh fetches as Debian's
+# source and builds into build-windows/deps once; when it cannot (no
+# network, no deb-src entry, no libz-mingw-w64-dev) it says why, and
+# quorview.exe is built without --png, trying again on the next run.
 windows:
+	cmake/mingw-libpng.sh build-windows/deps
 	@test -f build-windows/CMakeCache.txt || cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build build-windows -j $(JOBS) --target quorvel quorvel2 quorview
 

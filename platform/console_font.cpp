@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -31,6 +30,7 @@ uint32_t LittleEndian32(const uint8_t* bytes) {
 // The whole file, uncompressed when it is gzip (gzread passes other files
 // through as they are).
 std::string ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
+    if (path.empty()) return Missing;
     const gzFile file = gzopen(path.c_str(), "rb");
     if (file == nullptr) return errno == ENOENT ? Missing : std::string("cannot be read: ") + std::strerror(errno);
     bytes.resize(LargestFont + 1);
@@ -79,11 +79,6 @@ std::string Layout(const std::vector<uint8_t>& font, size_t& start, size_t& glyp
 }
 
 }  // namespace
-
-std::string Path() {
-    const char* const chosen = std::getenv("QUORVIEW_FONT");
-    return chosen != nullptr && *chosen != '\0' ? chosen : DefaultPath;
-}
 
 std::string Load(const std::string& path, Glyphs& glyphs) {
     std::vector<uint8_t> font;

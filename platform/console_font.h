@@ -15,13 +15,20 @@ inline constexpr int GlyphHeight = 16;
 using Glyph = std::array<uint8_t, GlyphHeight>;
 using Glyphs = std::array<Glyph, 256>;
 
-// The VGA font of Debian's console fonts, and the package that brings it.
+// The VGA font of Debian's console fonts, and the package that brings it:
+// a POSIX host's default.
 inline constexpr const char* DefaultPath = "/usr/share/consolefonts/default8x16.psf.gz";
 inline constexpr const char* Package = "console-data";
 
 // Where the font is read from: $QUORVIEW_FONT when it is set and not
-// empty, DefaultPath otherwise.
+// empty, otherwise the host's default: DefaultPath on a POSIX host, none
+// (empty) on Windows, which has no fonts of this kind.
 std::string Path();
+
+// What to do when the font is missing, for the end of a one-line message:
+// "apt-get install console-data" on a POSIX host; on Windows, set
+// QUORVIEW_FONT to one.
+std::string Remedy();
 
 // Reads a PSF font (version 1 or 2, gzip-compressed or not) of 8 by 16
 // glyphs, at least 256 of them; its first 256 are taken in order. Empty

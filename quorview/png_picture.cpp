@@ -189,7 +189,7 @@ std::string Make(const std::string& file, Display::Size size, const std::string&
     const std::string fontPath = ConsoleFont::Path();
     if (const std::string problem = ConsoleFont::Load(fontPath, Font); !problem.empty()) {
         if (ConsoleFont::IsMissing(problem)) {
-            return std::string("--png needs the PC font ") + fontPath + ": apt-get install " + ConsoleFont::Package;
+            return "--png needs the PC font" + (fontPath.empty() ? "" : " " + fontPath) + ": " + ConsoleFont::Remedy();
         }
         return "the font " + fontPath + " " + problem;
     }

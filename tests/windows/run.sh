@@ -6,7 +6,7 @@
 # folder, a folder as the include file, the include file the source itself,
 # the include file locked by another run, a full disk where one can be
 # mounted); whole lines after a Ctrl-C; and
-# quorview's text output.
+# quorview's text output and PNG images.
 #   tests/windows/run.sh LINUX_BIN WINDOWS_BIN SCRATCH
 # WINEPREFIX, when set, is used as it is (see wine_lib.sh).
 set -u
@@ -31,7 +31,10 @@ cd ..
 # run_both CASE PROGRAM ANSWERS [ARGUMENTS...]: PROGRAM of each build in a copy
 # of files/ of its own, the answers typed through a pipe (none in the
 # argument mode); then the statuses, standard output, standard error and
-# every file compared.
+# every file compared. lin_env and win_env hold NAME=VALUE settings for one
+# build's runs alone; win_message, when set, is the one line the Windows
+# build writes on standard error instead of the Linux build's.
+lin_env=() win_env=() win_message=
 run_both() {
     local name=$1 program=$2 answers=$3
     shift 3
@@ -40,7 +43,7 @@ run_both() {
         rm -rf "$side" && cp -r files "$side"
         (
             cd "$side" || exit 1
-            if [ "$side" = lin ]; then run=("$lin/$program"); else run=("$wine" "$win/$program.exe"); fi
+            if [ "$side" = lin ]; then run=(env "${lin_env[@]}" "$lin/$program"); else run=(env "${win_env[@]}" "$wine" "$win/$program.exe"); fi
             printf "$answers" | "${run[@]}" "$@" > ../$side.out 2> ../$side.err
             echo $? > ../$side.status
         )
@@ -49,7 +52,11 @@ run_both() {
     ls=$(cat lin.status) wl=$(cat win.status)
     [ "$ls" = "$wl" ] || fail "$name: exit status $wl under wine, $ls on Linux; wine's standard error: $(head -c 300 win.err)"
     cmp -s lin.out win.out || fail "$name: standard output differs"
-    sed "s/$program\.exe/$program/g" win.err | cmp -s lin.err - || fail "$name: standard error differs"
+    if [ -n "$win_message" ]; then
+        printf '%s\n' "$win_message" | cmp -s - win.err || fail "$name: standard error is not '$win_message' but '$(head -c 300 win.err)'"
+    else
+        sed "s/$program\.exe/$program/g" win.err | cmp -s lin.err - || fail "$name: standard error differs"
+    fi
     diff -r lin win >/dev/null || fail "$name: files differ: $(diff -rq lin win | head -3)"
     ok "$name (status $ls)"
 }
@@ -84,6 +91,40 @@ done
 run_both "quorview --help" quorview "" --help
 run_both "quorview, a missing file" quorview "" nothere.ans
 run_both "quorview, a folder" quorview "" folder
+
+# quorview --png: the same image byte for byte, the font read from the
+# Linux host's console fonts through wine's Z: drive; the same statuses and
+# messages when the image cannot be written, and without a font, where the
+# Windows build says how to name one. Skipped, saying why, when
+# quorview.exe was built without libpng (build-windows/deps/status tells).
+font=/usr/share/consolefonts/default8x16.psf.gz
+unset QUORVIEW_FONT
+cp "$top/tests/quorview/fixtures/png_screen.ans" "$top/tests/quorview/fixtures/sauce.ans" files/
+(cd files && "$wine" "$win/quorview.exe" --png ../probe.png menu.ans > /dev/null 2> ../probe.err)
+if grep -q "built without libpng" probe.err; then
+    echo "skipped: quorview.exe --png, as quorview.exe was built without libpng: $(cat "$win/../deps/status" 2>/dev/null || echo "no $win/../deps/status")"
+elif [ ! -f "$font" ]; then
+    echo "skipped: quorview.exe --png, as there is no $font (apt-get install console-data)"
+else
+    win_env=("QUORVIEW_FONT=Z:${font//\//\\}")
+    for source in menu.ans screen.ans tall.ans png_screen.ans sauce.ans bytes.ans; do
+        run_both "quorview --png, $source" quorview "" --png out.png "$source"
+    done
+    run_both "quorview --png - --size 40x10, menu.ans" quorview "" --png - --size 40x10 menu.ans
+    run_both "quorview --png, a missing folder" quorview "" --png nofolder/out.png menu.ans
+    run_both "quorview --png, a folder" quorview "" --png folder menu.ans
+    run_both "quorview --png, the file shown" quorview "" --png menu.ans menu.ans
+    lin_env=(QUORVIEW_FONT=menu.ans) win_env=(QUORVIEW_FONT=menu.ans)
+    run_both "quorview --png, a font that is not one" quorview "" --png out.png menu.ans
+    remedy="set QUORVIEW_FONT to a PSF font of 8x16 glyphs, such as default8x16.psf.gz of Debian's console-data"
+    lin_env=(QUORVIEW_FONT=nothere.psf.gz) win_env=()
+    win_message="quorview: --png needs the PC font: $remedy"
+    run_both "quorview --png, no font" quorview "" --png out.png menu.ans
+    win_env=(QUORVIEW_FONT=nothere.psf.gz)
+    win_message="quorview: --png needs the PC font nothere.psf.gz: $remedy"
+    run_both "quorview --png, a missing font" quorview "" --png out.png menu.ans
+    lin_env=() win_env=() win_message=
+fi
 
 # The include file locked by another run: a long conversion holds it while
 # each program tries it.
