@@ -62,8 +62,56 @@ bool WindowIsWholeScreen() {
     return window.Top == 1 && window.Left == 1 && window.Bottom == State.Rows && window.Right == State.Columns;
 }
 
+// Cells are stored eight at a time where the processor has SSE2 (every
+// x86-64 has), the last eight overlapping the ones before when the count
+// is not a multiple of eight: a run of any length is then one loop whose
+// end is a single guess, and the cells go straight from a register (the
+// compiler's own loops put each group of cells together in memory and load
+// it back, as a store of a byte may change it).
+#if defined(__SSE2__)
+static_assert(sizeof(Cell) == 2 && offsetof(Cell, Attribute) == 1);
+
+// store(at) for at = 0, 8, 16... and, for the rest, at count - 8; count is
+// at least 8.
+template <typename StoreEight>
+void InEights(size_t count, StoreEight store) {
+    size_t at = 0;
+    for (; at + 8 <= count; at += 8) store(at);
+    if (at < count) store(count - 8);
+}
+
+void StoreEightCells(Cell* cells, __m128i eight) { _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), eight); }
+#endif
+
+// `count` cells from the text's bytes in one attribute.
+void StoreCells(Cell* cells, const char* text, size_t count, uint8_t attribute) {
+#if defined(__SSE2__)
+    if (count >= 8) {
+        const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
+        InEights(count, [&](size_t at) {
+            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + at));
+            StoreEightCells(cells + at, _mm_unpacklo_epi8(bytes, attributes));
+        });
+        return;
+    }
+#endif
+    for (size_t i = 0; i < count; ++i) cells[i] = Cell{static_cast<uint8_t>(text[i]), attribute};
+}
+
+// `count` copies of one cell.
+void FillCells(Cell* cells, size_t count, Cell cell) {
+#if defined(__SSE2__)
+    if (count >= 8) {
+        const __m128i eight = _mm_set1_epi16(static_cast<int16_t>(cell.Character | cell.Attribute << 8));
+        InEights(count, [&](size_t at) { StoreEightCells(cells + at, eight); });
+        return;
+    }
+#endif
+    std::fill_n(cells, count, cell);
+}
+
 void FillRow(int row, int left, int right) {
-    std::fill(&CellAtCursor(row, left), &CellAtCursor(row, right) + 1, Cell{Blank, State.Attribute});
+    FillCells(&CellAtCursor(row, left), static_cast<size_t>(right - left + 1), Cell{Blank, State.Attribute});
 }
 
 // Moves the window's rows up one and blanks its bottom row in the current
@@ -103,30 +151,6 @@ bool WroteOneWithRoom(std::string_view text) {
     CellAtCursor(State.Row, State.Column) = Cell{static_cast<uint8_t>(text[0]), State.Attribute};
     ++State.Column;
     return true;
-}
-
-// `count` cells from the text's bytes in one attribute. Eight at a time
-// where the processor has SSE2 (every x86-64 has), the last eight
-// overlapping the ones before when the count is not a multiple of eight:
-// one loop whose end is a single guess, where a loop a cell at a time (or
-// the compiler's vector loop and its tail) guesses wrong more often on the
-// random lengths of runs.
-void StoreCells(Cell* cells, const char* text, size_t count, uint8_t attribute) {
-#if defined(__SSE2__)
-    static_assert(sizeof(Cell) == 2 && offsetof(Cell, Attribute) == 1);
-    if (count >= 8) {
-        const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
-        const auto storeEight = [&](size_t at) {
-            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + at));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + at), _mm_unpacklo_epi8(bytes, attributes));
-        };
-        size_t at = 0;
-        for (; at + 8 <= count; at += 8) storeEight(at);
-        if (at < count) storeEight(count - 8);
-        return;
-    }
-#endif
-    for (size_t i = 0; i < count; ++i) cells[i] = Cell{static_cast<uint8_t>(text[i]), attribute};
 }
 
 // Writes the text at the cursor, wrapping and scrolling, without the fit
