@@ -13,6 +13,7 @@
 
 #include "platform/cp437.h"
 #include "platform/host_io.h"
+#include "platform/posix/scrolled_rows.h"
 #include "platform/terminal_session.h"
 #include "platform/text_rows.h"
 
@@ -250,13 +251,10 @@ int TextLength(const Cell* row, int columns) {
     return State.ColouredText ? VisibleLength(row, columns) : TrimmedLength(row, columns);
 }
 
-void ScrollText(const Cell* grid, int columns) {
-    AppendCells(State.Text, grid, TextLength(grid, columns), State.ColouredText);
-    State.Text.push_back('\n');
-    if (FlushDue()) Flush();
-}
-
 void FinishText(const Cell* grid, int columns, int rows) {
+    if (const int failure = ScrolledRows::Drain(); failure != 0 && State.OutputFailure == 0) {
+        State.OutputFailure = failure;
+    }
     int last = rows;
     while (last > 0 && TextLength(grid + static_cast<size_t>(last - 1) * columns, columns) == 0) --last;
     for (int row = 1; row <= last; ++row) {
@@ -282,7 +280,10 @@ void StartOutput(Size screen, Size terminal, bool colouredText, int outFd) {
         .TerminalColumns = terminal.Columns,
         .ColouredText = colouredText,
     };
-    if (text) State.Text.reserve(FlushThreshold + 4096);
+    if (text) {
+        State.Text.reserve(FlushThreshold + 4096);
+        ScrolledRows::Start(screen.Columns, colouredText);
+    }
     if (!onTerminal) return;
     State.Out.reserve(FlushThreshold + 4096);
     // Nothing of what the terminal showed may stay beside a smaller screen.
@@ -335,10 +336,10 @@ void ScrollingUp(const Cell* grid, int columns, int rows) {
     switch (State.Current) {
     case Kind::Terminal:
         ScrollTerminal(grid, columns, rows);
-        if (State.AlsoText) ScrollText(grid, columns);
+        if (State.AlsoText) ScrolledRows::Add(grid);
         break;
     case Kind::Text:
-        ScrollText(grid, columns);
+        ScrolledRows::Add(grid);
         break;
     case Kind::Memory:
         ++State.ScrolledCount;

@@ -1,0 +1,185 @@
+// The text display's scrolled rows on their way to standard output.
+//
+// A long show scrolls hundreds of thousands of rows, and turning them into
+// text and writing it is about a sixth of the run. So rows are collected a
+// batch at a time, and a helper thread turns each full batch into text and
+// writes it while the program goes on drawing the next one. A screen of a
+// few hundred rows never fills a batch: its rows go out when the display
+// finishes, on the program's own thread, and no thread is started.
+//
+// Invariants:
+// - Rows reach standard output in the order they scrolled, each once.
+// - At any time one thread at most writes to standard output and uses the
+//   text buffer: the helper while it holds a batch, the program's thread
+//   only once the helper has none (Drain).
+// - The helper takes no signal but SIGPIPE and the faults of its own
+//   code: ending signals and job control stay with the program's thread,
+//   and a closed pipe ends the run as a write of the program's own would.
+// - Everything the helper uses is made before it starts and never freed:
+//   the program may end (an error, a signal) while the helper waits.
+#include "platform/posix/scrolled_rows.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/host_io.h"
+#include "platform/text_rows.h"
+
+namespace ScrolledRows {
+namespace {
+
+using Display::Cell;
+
+// Rows a batch holds: few enough hand-overs that waking the helper costs
+// nothing against the rows' drawing, small enough that memory stays flat.
+constexpr size_t RowsPerBatch = 2048;
+// Text goes out whenever this much of it is ready.
+constexpr size_t WriteAt = 64 * 1024;
+
+struct Batch {
+    std::vector<Cell> Cells;
+    size_t Rows = 0;
+};
+
+// How rows become text, the same for a whole run.
+struct Form {
+    int Columns = 80;
+    bool Coloured = false;
+};
+
+// What the helper and the program's thread share, under Lock.
+struct Shared {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    Batch Handed;             // the helper's batch while HandedOver holds
+    bool HandedOver = false;  // the helper holds a batch
+    Form HandedForm;
+    std::string Text;         // see the invariants: one thread at a time
+    int Failure = 0;          // the first write's errno, or 0
+};
+Shared& Helper = *new Shared;  // never freed: the helper may outlive main
+
+// The program's thread's own.
+struct RowsState {
+    Form Current;
+    Batch Collecting;
+    bool HelperRunning = false;
+    bool HelperRefused = false;  // the host gave no thread: all on this one
+};
+RowsState State;
+
+// The text of a batch's rows written, unless a write failed before: the
+// errno of the first failure, or 0.
+int WriteRows(const Batch& batch, const Form& form, std::string& text, int failure) {
+    for (size_t row = 0; row < batch.Rows && failure == 0; ++row) {
+        const Cell* cells = batch.Cells.data() + row * static_cast<size_t>(form.Columns);
+        const int length = form.Coloured ? TextRows::VisibleLength(cells, form.Columns)
+                                         : TextRows::TrimmedLength(cells, form.Columns);
+        TextRows::AppendCells(text, cells, length, form.Coloured);
+        text.push_back('\n');
+        if (text.size() >= WriteAt || row + 1 == batch.Rows) {
+            failure = HostIo::CheckedWrite(STDOUT_FILENO, text.data(), text.size());
+            text.clear();
+        }
+    }
+    text.clear();
+    return failure;
+}
+
+void ServeBatches() {
+    std::unique_lock lock(Helper.Lock);
+    for (;;) {
+        Helper.Changed.wait(lock, [] { return Helper.HandedOver; });
+        const int before = Helper.Failure;
+        lock.unlock();
+        const int failure = WriteRows(Helper.Handed, Helper.HandedForm, Helper.Text, before);
+        lock.lock();
+        Helper.Failure = failure;
+        Helper.HandedOver = false;
+        Helper.Changed.notify_all();
+    }
+}
+
+// The helper, started with every signal blocked but SIGPIPE and the
+// faults; false when the host gives no thread.
+bool StartHelper() {
+    sigset_t blocked, before;
+    sigfillset(&blocked);
+    for (const int fault : {SIGPIPE, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP}) sigdelset(&blocked, fault);
+    pthread_sigmask(SIG_BLOCK, &blocked, &before);
+    bool started = true;
+    try {
+        std::thread(ServeBatches).detach();
+    } catch (const std::system_error&) {
+        started = false;
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return started;
+}
+
+// Waits until the helper holds no batch; the lock stays held.
+std::unique_lock<std::mutex> HelperIdle() {
+    std::unique_lock lock(Helper.Lock);
+    Helper.Changed.wait(lock, [] { return !Helper.HandedOver; });
+    return lock;
+}
+
+void HandOver() {
+    if (!State.HelperRunning && !State.HelperRefused) {
+        State.HelperRunning = StartHelper();
+        State.HelperRefused = !State.HelperRunning;
+    }
+    if (!State.HelperRunning) {
+        Helper.Failure = WriteRows(State.Collecting, State.Current, Helper.Text, Helper.Failure);
+    } else {
+        std::unique_lock lock = HelperIdle();
+        std::swap(Helper.Handed, State.Collecting);
+        Helper.HandedForm = State.Current;
+        Helper.HandedOver = true;
+        Helper.Changed.notify_all();
+    }
+    State.Collecting.Rows = 0;
+    State.Collecting.Cells.resize(RowsPerBatch * static_cast<size_t>(State.Current.Columns));
+}
+
+}  // namespace
+
+void Start(int columns, bool colouredText) {
+    Drain();
+    const bool running = State.HelperRunning;
+    const bool refused = State.HelperRefused;
+    State = RowsState{
+        .Current = Form{columns, colouredText},
+        .Collecting = Batch{std::vector<Cell>(RowsPerBatch * static_cast<size_t>(columns)), 0},
+        .HelperRunning = running,
+        .HelperRefused = refused,
+    };
+    std::unique_lock lock = HelperIdle();
+    Helper.Failure = 0;
+    Helper.Text.reserve(WriteAt + static_cast<size_t>(columns) * 32);
+}
+
+void Add(const Cell* row) {
+    const auto columns = static_cast<size_t>(State.Current.Columns);
+    std::copy(row, row + columns, State.Collecting.Cells.data() + State.Collecting.Rows * columns);
+    if (++State.Collecting.Rows == RowsPerBatch) HandOver();
+}
+
+int Drain() {
+    std::unique_lock lock = HelperIdle();
+    Helper.Failure = WriteRows(State.Collecting, State.Current, Helper.Text, Helper.Failure);
+    State.Collecting.Rows = 0;
+    return Helper.Failure;
+}
+
+}  // namespace ScrolledRows
