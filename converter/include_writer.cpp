@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "converter/quote_rule.h"
 #include "converter/source_reader.h"
 
 namespace IncludeWriter {
@@ -41,7 +42,7 @@ struct WriterRules {
 };
 WriterRules Rules;
 // Storage that State describes.
-alignas(4096) char Buffer[ChunkSize + LineRoom + CRLF.size()];
+alignas(4096) char Buffer[ChunkSize + LineRoom + CRLF.size() + QuoteRule::WriteAhead];
 uint32_t LineEnds[MaxChunkLines];
 
 [[noreturn]] void Raise(int number, int16_t location) { RaiseRunError(static_cast<int16_t>(number), location); }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "converter/include_writer.h"
+#include "converter/quote_rule.h"
 #include "converter/texts.h"
 
 namespace SourceReader {
@@ -39,8 +40,9 @@ struct ReaderRules {
     bool LineFeedEnds = false;
 };
 ReaderRules Rules;
-// Where the blocks are read to; State says what of it is live.
-alignas(4096) char Buffer[RestRoom + BlockSize];
+// Where the blocks are read to; State says what of it is live. The quote
+// rule may read a little beyond the last byte read.
+alignas(4096) char Buffer[RestRoom + BlockSize + QuoteRule::ReadAhead];
 
 [[noreturn]] void Raise(int number, int16_t location) { RaiseRunError(static_cast<int16_t>(number), location); }
 
@@ -161,6 +163,23 @@ std::string_view ReadLine() {
         ReadNextBlock();
         scanned = State.Start + length;
     }
+}
+
+char* ReadLineQuotedInto(char* out) {
+    // A line that ends at a CR within the block, once the first line is
+    // read: what ReadLine would return, quoted on the way. Any other line,
+    // or one too long, is left unread, and read and quoted the usual way.
+    if (State.Start < State.MarkAt && State.LineRead && !Rules.LineFeedEnds && !State.LineFeedMayFollow) {
+        const QuoteRule::QuotedPiece piece =
+            QuoteRule::QuoteToLineEnd(out, Buffer + State.Start, Buffer + State.MarkAt);
+        const size_t stop = static_cast<size_t>(piece.Stop - Buffer);
+        if (stop < State.MarkAt && Buffer[stop] == CarriageReturn &&
+            static_cast<size_t>(piece.End - out) <= MaxStringLength) {
+            ConsumeLineEnd(stop);
+            return piece.End;
+        }
+    }
+    return QuoteRule::QuoteLineInto(out, ReadLine());
 }
 
 void Close() {

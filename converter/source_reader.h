@@ -30,6 +30,11 @@ bool AtEnd();
 // The next line without its line end: 62 at the end, 15 when longer than
 // MaxStringLength. The view stays valid until the next call to the reader.
 std::string_view ReadLine();
+// The next line quoted at `out` (QuoteRule::QuoteLineInto(out, ReadLine())),
+// most lines in one pass over their bytes; the end of what it wrote, with
+// the same errors. `out` has room for MaxStringLength bytes and
+// QuoteRule::WriteAhead more.
+char* ReadLineQuotedInto(char* out);
 void Close();
 
 // With `lineFeedEnds`, a lone LF ends a line as well (it is consumed with

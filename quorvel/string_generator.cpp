@@ -24,13 +24,15 @@ void WarnWhenTooLarge() {
     if (size > static_cast<int64_t>(MaxStringLength)) ConverterSession::WarnAboutSource(TooLargeWarning);
 }
 
-// Built straight in the include file's buffer: the line is quoted into its
-// place between the fixed texts, and nothing of it stays when it fails.
-void WriteLineStatement(std::string_view line) {
+// Built straight in the include file's buffer: the next line is read and
+// quoted into its place between the fixed texts, and nothing of it stays
+// when it fails.
+void WriteLineStatement() {
     constexpr size_t room = LineStatementStart.size() + MaxStringLength + LineStatementEnd.size();
+    static_assert(room <= IncludeWriter::LineRoom, "the room is given before the line is read");
     char* const start = IncludeWriter::BeginLine(room);
     char* end = Converter::CopyInto(start, LineStatementStart);
-    end = QuoteRule::QuoteLineInto(end, line);
+    end = SourceReader::ReadLineQuotedInto(end);
     end = Converter::CopyInto(end, LineStatementEnd);
     const size_t length = static_cast<size_t>(end - start);
     if (length > MaxStringLength) RaiseRunError(ErrorNumber::StringTooLong, PgmCtr::StringStatementTooLong);
@@ -51,7 +53,7 @@ int Run() {
     SourceReader::Open(ConverterSession::SourcePath());
     IncludeWriter::Open(ConverterSession::IncludePath());
     IncludeWriter::WriteLine(FirstStatement);
-    while (!SourceReader::AtEnd()) WriteLineStatement(SourceReader::ReadLine());
+    while (!SourceReader::AtEnd()) WriteLineStatement();
     IncludeWriter::WriteLine(ConverterSession::TargetName() + std::string(LastStatementEnd));
     return ConverterSession::FinishRun();
 }

@@ -51,16 +51,20 @@ void StepUp(std::string& digits) {
     digits.insert(digits.begin(), '1');
 }
 
-// Built straight in the include file's buffer: the line is quoted into its
-// place between the fixed texts, and nothing of it stays when it fails.
-void WriteElementStatement(std::string_view nameAndParenthesis, std::string_view index, std::string_view line) {
+// Built straight in the include file's buffer: the next line is read and
+// quoted into its place between the fixed texts, and nothing of it stays
+// when it fails.
+void WriteElementStatement(std::string_view nameAndParenthesis, std::string_view index) {
     const size_t room = nameAndParenthesis.size() + index.size() + ElementStatementMiddle.size() + MaxStringLength +
                         ElementStatementEnd.size();
+    // Too little room for a name this long is raised only once the line is
+    // read, so that the line's own errors come first.
+    if (room > IncludeWriter::LineRoom) SourceReader::ReadLine();
     char* const start = IncludeWriter::BeginLine(room);
     char* end = Converter::CopyInto(start, nameAndParenthesis);
     end = Converter::CopyInto(end, index);
     end = Converter::CopyInto(end, ElementStatementMiddle);
-    end = QuoteRule::QuoteLineInto(end, line);
+    end = SourceReader::ReadLineQuotedInto(end);
     end = Converter::CopyInto(end, ElementStatementEnd);
     const size_t length = static_cast<size_t>(end - start);
     if (length > MaxStringLength) RaiseRunError(ErrorNumber::StringTooLong, PgmCtr::ElementStatementTooLong);
@@ -74,7 +78,7 @@ void WriteElements(int16_t lineCount) {
     std::string indexDigits = "0";
     for (int16_t index = 1; index <= lineCount; ++index) {
         StepUp(indexDigits);
-        WriteElementStatement(nameAndParenthesis, indexDigits, SourceReader::ReadLine());
+        WriteElementStatement(nameAndParenthesis, indexDigits);
         if (index == lineCount) break;  // the index may not step past 32767
     }
 }

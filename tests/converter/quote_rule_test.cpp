@@ -70,4 +70,31 @@ TEST(QuoteRule, EveryDoubleQuoteBecomesAnExpressionForIt) {
     }
 }
 
+TEST(QuoteRule, QuotingToTheLineEndStopsAtTheFirstCarriageReturnOrTheLimit) {
+    for (const std::string& line : Lines()) {
+        const std::string expected = Quoted(line);
+        // The line, then a quote at the limit, or a CR before it; beyond,
+        // bytes the rule may read but never copy.
+        const std::string pad(QuoteRule::ReadAhead, '"');
+        struct Case {
+            std::string Source;
+            size_t Limit;
+        };
+        for (const Case& c : {Case{line + pad, line.size()}, Case{line + "\r\"" + pad, line.size() + 2}}) {
+            const char* const from = c.Source.data();
+            const size_t limit = c.Limit;
+            std::string room(MaxStringLength + QuoteRule::WriteAhead + 64, '#');
+            const QuoteRule::QuotedPiece piece = QuoteRule::QuoteToLineEnd(room.data(), from, from + limit);
+            EXPECT_EQ(room.substr(MaxStringLength + QuoteRule::WriteAhead), std::string(64, '#')) << line.size();
+            const size_t written = static_cast<size_t>(piece.End - room.data());
+            if (expected.size() <= MaxStringLength) {
+                EXPECT_EQ(piece.Stop, from + line.size()) << line;
+                EXPECT_EQ(room.substr(0, written), expected) << line;
+            } else {
+                EXPECT_GT(written, MaxStringLength) << line.size();
+            }
+        }
+    }
+}
+
 }  // namespace

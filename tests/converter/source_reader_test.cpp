@@ -26,6 +26,29 @@ protected:
         return lines;
     }
 
+    // Every line read quoted, as the generators read them, with what stays
+    // beyond the room; or the error that ended the reading.
+    struct QuotedRead {
+        Lines Quoted;
+        RunError Raised;
+        bool RoomKept;
+    };
+    QuotedRead QuotedLinesOf(const std::string& bytes, size_t lines) {
+        const fs::path file = Folder / "source.ans";
+        WriteBytes(file, bytes);
+        SourceReader::Open(file.string());
+        QuotedRead read{{}, {0, 0}, true};
+        read.Raised = RaisedBy([&] {
+            for (size_t i = 0; i < lines; ++i) {
+                std::string room(MaxStringLength + QuoteRule::WriteAhead + 64, '#');
+                const char* const end = SourceReader::ReadLineQuotedInto(room.data());
+                read.Quoted.emplace_back(static_cast<const char*>(room.data()), end);
+                read.RoomKept &= room.substr(MaxStringLength + QuoteRule::WriteAhead) == std::string(64, '#');
+            }
+        });
+        return read;
+    }
+
     fs::path Folder;
 };
 
@@ -107,6 +130,52 @@ TEST_F(SourceReaderTest, LinesCrossTheBlocksTheFileIsReadIn) {
          }()},
     };
     for (const Case& k : cases) EXPECT_EQ(LinesOf(k.Bytes), k.Expected) << k.What;
+}
+
+// Read quoted, the same lines come, each quoted, and the same errors, with
+// lines that cross blocks, quotes around every step of the scan, and lines
+// whose quoted form just fits the longest string or just does not.
+TEST_F(SourceReaderTest, LinesReadQuotedAreTheLinesQuoted) {
+    const size_t fillers = (SourceReader::BlockSize - 1) / 30002;
+    std::string filled;
+    for (size_t i = 0; i < fillers; ++i) filled += Repeat(i % 2 ? 'b' : 'a', 30000) + "\r\n";
+    const std::string c = Repeat('c', SourceReader::BlockSize - 1 - filled.size());
+    std::string quotes;
+    for (size_t length : {1, 15, 16, 17, 31, 32, 33, 47, 48, 49}) {
+        for (size_t at = 0; at < length; ++at) {
+            std::string line(length, 'q');
+            line[at] = '"';
+            quotes += line + (at % 3 ? "\r\n" : "\r");
+        }
+    }
+    const std::string fits = Repeat('x', MaxStringLength - 12) + "\"";
+    const std::string over = Repeat('x', MaxStringLength - 11) + "\"";
+    const std::string inputs[] = {
+        "A\r\nB\"\r\n\"C\rD\r\r\n\nE\"\x1a\"F\r\n",
+        "A\nB\"\n\"C\r\n",
+        "A\r\n\"" + Repeat('a', 40) + "\"\r\n" + Repeat('b', 40) + "\"\x1a\r\n",
+        quotes,
+        filled + c + "\r\n\"d",
+        filled + c + "\"\r\"\"d\r\n",
+        filled + "\"" + Repeat('a', 30000) + "\"\r\n",
+        "A\r\n" + fits + "\r\n" + fits + "\r\nB\r\n",
+        "A\r\n" + over + "\r\nB\r\n",
+        "A\r\n" + Repeat('"', 2800) + "\r\nB\r\n",
+        "A\r\n" + Repeat('x', MaxStringLength + 1) + "\r\nB\r\n",
+    };
+    for (const std::string& bytes : inputs) {
+        Lines expected;
+        const RunError plainError = RaisedBy([&] {
+            const fs::path file = Folder / "source.ans";
+            WriteBytes(file, bytes);
+            SourceReader::Open(file.string());
+            for (;;) expected.push_back(QuoteRule::QuoteLine(SourceReader::ReadLine()));
+        });
+        const QuotedRead read = QuotedLinesOf(bytes, expected.size() + 1);
+        EXPECT_EQ(read.Quoted, expected) << bytes.size() << " bytes";
+        EXPECT_EQ(read.Raised, plainError) << bytes.size() << " bytes";
+        EXPECT_TRUE(read.RoomKept) << bytes.size() << " bytes";
+    }
 }
 
 TEST_F(SourceReaderTest, ALineLongerThanTheLongestStringIsError15) {

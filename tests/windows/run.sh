@@ -127,9 +127,11 @@ else
 fi
 
 # The include file locked by another run: a long conversion holds it while
-# each program tries it.
+# each program tries it. Long enough (about 160 MB) for a conversion under
+# wine to take about a third of a second, past the starts of the others
+# and the Ctrl-C below.
 rm -rf lock && cp -r files lock && cd lock || exit 1
-for i in 1 2 3 4 5 6 7 8; do cat random.ans random.ans random.ans random.ans; done > long.ans
+for i in $(seq 1 16); do cat random.ans random.ans random.ans random.ans; done > long.ans
 "$wine" "$win/quorvel.exe" long.ans shared.inc first > /dev/null 2>&1 &
 first=$!
 for _ in $(seq 1 400); do [ -s shared.inc ] && break; sleep 0.01; done
