@@ -23,7 +23,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -46,6 +45,8 @@ constexpr size_t RowsPerBatch = 2048;
 // Text goes out whenever this much of it is ready.
 constexpr size_t WriteAt = 64 * 1024;
 
+// Rows end to end; the cells grow with the rows, so that a screen that
+// scrolls a few rows holds no more.
 struct Batch {
     std::vector<Cell> Cells;
     size_t Rows = 0;
@@ -148,8 +149,8 @@ void HandOver() {
         Helper.HandedOver = true;
         Helper.Changed.notify_all();
     }
+    State.Collecting.Cells.clear();
     State.Collecting.Rows = 0;
-    State.Collecting.Cells.resize(RowsPerBatch * static_cast<size_t>(State.Current.Columns));
 }
 
 }  // namespace
@@ -160,7 +161,7 @@ void Start(int columns, bool colouredText) {
     const bool refused = State.HelperRefused;
     State = RowsState{
         .Current = Form{columns, colouredText},
-        .Collecting = Batch{std::vector<Cell>(RowsPerBatch * static_cast<size_t>(columns)), 0},
+        .Collecting = Batch{},
         .HelperRunning = running,
         .HelperRefused = refused,
     };
@@ -170,14 +171,14 @@ void Start(int columns, bool colouredText) {
 }
 
 void Add(const Cell* row) {
-    const auto columns = static_cast<size_t>(State.Current.Columns);
-    std::copy(row, row + columns, State.Collecting.Cells.data() + State.Collecting.Rows * columns);
+    State.Collecting.Cells.insert(State.Collecting.Cells.end(), row, row + State.Current.Columns);
     if (++State.Collecting.Rows == RowsPerBatch) HandOver();
 }
 
 int Drain() {
     std::unique_lock lock = HelperIdle();
     Helper.Failure = WriteRows(State.Collecting, State.Current, Helper.Text, Helper.Failure);
+    State.Collecting.Cells.clear();
     State.Collecting.Rows = 0;
     return Helper.Failure;
 }
