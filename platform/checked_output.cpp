@@ -1,14 +1,12 @@
+// The checked output, the same on every host; the host opens, closes and
+// removes the file (output_file.h).
 #include "platform/checked_output.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "platform/host_io.h"
+#include "platform/output_file.h"
 
 namespace CheckedOutput {
 namespace {
@@ -18,8 +16,8 @@ constexpr size_t BufferSize = 256 * 1024;
 // The open output; Open sets it afresh.
 struct OutputState {
     int Fd = -1;
-    // A regular file, removed when it could not be written whole; empty for
-    // standard output and anything else (a device is never removed).
+    // A file on a disk, removed when it could not be written whole; empty
+    // for standard output and anything else (a device is never removed).
     std::string Path{};
     std::vector<char> Buffer{};
     int Error = 0;  // the errno of the first failure, 0 while there is none
@@ -39,11 +37,11 @@ void Flush() {
 
 std::string Open(const std::string& path) {
     const bool standardOutput = path == "-";
-    const int fd = standardOutput ? STDOUT_FILENO : open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return std::strerror(errno);
-    struct stat status {};
-    const bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    State = OutputState{.Fd = fd, .Path = !standardOutput && regular ? path : std::string(), .Owned = !standardOutput};
+    const OutputFile::Opened opened = OutputFile::Open(path);
+    if (opened.Fd < 0) return std::strerror(opened.Error);
+    State = OutputState{.Fd = opened.Fd,
+                        .Path = !standardOutput && opened.OnDisk ? path : std::string(),
+                        .Owned = !standardOutput};
     State.Buffer.reserve(BufferSize);
     return {};
 }
@@ -69,8 +67,11 @@ void Discard() {
 
 std::string Close() {
     Flush();
-    if (State.Owned && close(State.Fd) != 0 && State.Error == 0) State.Error = errno;
-    if (!State.Path.empty() && (State.Error != 0 || State.Discarded)) unlink(State.Path.c_str());
+    if (State.Owned) {
+        const int error = OutputFile::Close(State.Fd);
+        if (State.Error == 0) State.Error = error;
+    }
+    if (!State.Path.empty() && (State.Error != 0 || State.Discarded)) OutputFile::Remove(State.Path);
     const int error = State.Error;
     State = OutputState{};
     return error == 0 ? std::string() : std::strerror(error);
