@@ -35,14 +35,13 @@ test-sanitized:
 
 # quorview's text display writes the rows of a long show on a helper
 # thread: the viewer's end-to-end tests with the three programs built with
-# ThreadSanitizer, where a data race ends a program with status 66. Needs
-# the tests' tools from `make`.
+# ThreadSanitizer (tests/e2e/under_tsan.sh). Needs the tests' tools from
+# `make`.
 test-threads: all
 	@test -f build-tsan/CMakeCache.txt || cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_STATIC=OFF -DBUILD_TESTING=OFF \
 		-DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
 	cmake --build build-tsan -j $(JOBS) --target quorvel quorvel2 quorview
-	TSAN_OPTIONS=halt_on_error=1:exitcode=66 bash tests/e2e/quorview_write_errors.test.sh $(CURDIR)/build-tsan/bin $(CURDIR)/build-tsan/scratch/write_errors
-	TSAN_OPTIONS=halt_on_error=1:exitcode=66 bash tests/e2e/quorview_include.test.sh $(CURDIR)/build-tsan/bin $(CURDIR)/build-tsan/scratch/include $(CURDIR)/$(BUILD)/tests/bin
+	tests/e2e/under_tsan.sh $(CURDIR)/build-tsan/bin $(CURDIR)/build-tsan/scratch $(CURDIR)/$(BUILD)/tests/bin
 
 # The benchmark table: a Release build of its own, with sources it makes
 # itself; never part of `make test`. Needs libvterm-dev.
