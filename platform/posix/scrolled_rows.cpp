@@ -45,12 +45,9 @@ constexpr size_t RowsPerBatch = 2048;
 // Text goes out whenever this much of it is ready.
 constexpr size_t WriteAt = 64 * 1024;
 
-// Rows end to end; the cells grow with the rows, so that a screen that
-// scrolls a few rows holds no more.
-struct Batch {
-    std::vector<Cell> Cells;
-    size_t Rows = 0;
-};
+// A batch is rows end to end; its cells grow with the rows, so that a
+// screen that scrolls a few rows holds no more.
+using Batch = std::vector<Cell>;
 
 // How rows become text, the same for a whole run.
 struct Form {
@@ -82,13 +79,14 @@ RowsState State;
 // The text of a batch's rows written, unless a write failed before: the
 // errno of the first failure, or 0.
 int WriteRows(const Batch& batch, const Form& form, std::string& text, int failure) {
-    for (size_t row = 0; row < batch.Rows && failure == 0; ++row) {
-        const Cell* cells = batch.Cells.data() + row * static_cast<size_t>(form.Columns);
+    const size_t rows = batch.size() / static_cast<size_t>(form.Columns);
+    for (size_t row = 0; row < rows && failure == 0; ++row) {
+        const Cell* cells = batch.data() + row * static_cast<size_t>(form.Columns);
         const int length = form.Coloured ? TextRows::VisibleLength(cells, form.Columns)
                                          : TextRows::TrimmedLength(cells, form.Columns);
         TextRows::AppendCells(text, cells, length, form.Coloured);
         text.push_back('\n');
-        if (text.size() >= WriteAt || row + 1 == batch.Rows) {
+        if (text.size() >= WriteAt || row + 1 == rows) {
             failure = HostIo::CheckedWrite(STDOUT_FILENO, text.data(), text.size());
             text.clear();
         }
@@ -149,8 +147,7 @@ void HandOver() {
         Helper.HandedOver = true;
         Helper.Changed.notify_all();
     }
-    State.Collecting.Cells.clear();
-    State.Collecting.Rows = 0;
+    State.Collecting.clear();
 }
 
 }  // namespace
@@ -167,19 +164,21 @@ void Start(int columns, bool colouredText) {
     };
     std::unique_lock lock = HelperIdle();
     Helper.Failure = 0;
+    // Room for the text of one row more than WriteAt (a cell takes 19 bytes
+    // at the most, its colours and its glyph), so that the helper never
+    // allocates.
     Helper.Text.reserve(WriteAt + static_cast<size_t>(columns) * 32);
 }
 
 void Add(const Cell* row) {
-    State.Collecting.Cells.insert(State.Collecting.Cells.end(), row, row + State.Current.Columns);
-    if (++State.Collecting.Rows == RowsPerBatch) HandOver();
+    State.Collecting.insert(State.Collecting.end(), row, row + State.Current.Columns);
+    if (State.Collecting.size() == RowsPerBatch * static_cast<size_t>(State.Current.Columns)) HandOver();
 }
 
 int Drain() {
     std::unique_lock lock = HelperIdle();
     Helper.Failure = WriteRows(State.Collecting, State.Current, Helper.Text, Helper.Failure);
-    State.Collecting.Cells.clear();
-    State.Collecting.Rows = 0;
+    State.Collecting.clear();
     return Helper.Failure;
 }
 
