@@ -100,6 +100,15 @@ void AppendCells(std::string& out, const Cell* row, int length, bool colours) {
     out.resize(start + static_cast<size_t>(at - first));
 }
 
+int TextLength(const Cell* row, int columns, bool colours) {
+    return colours ? VisibleLength(row, columns) : TrimmedLength(row, columns);
+}
+
+void AppendRow(std::string& out, const Cell* row, int columns, bool colours) {
+    AppendCells(out, row, TextLength(row, columns, colours), colours);
+    out.push_back('\n');
+}
+
 }  // namespace TextRows
 
 namespace Display {

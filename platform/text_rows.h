@@ -26,4 +26,11 @@ int VisibleLength(const Display::Cell* row, int columns);
 // reset at the end.
 void AppendCells(std::string& out, const Display::Cell* row, int length, bool colours);
 
+// How much of a row its text shows: TrimmedLength, or with `colours`
+// VisibleLength.
+int TextLength(const Display::Cell* row, int columns, bool colours);
+// A row as a line of the text display: its first TextLength cells, then
+// a line feed.
+void AppendRow(std::string& out, const Display::Cell* row, int columns, bool colours);
+
 }  // namespace TextRows

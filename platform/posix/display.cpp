@@ -20,12 +20,10 @@
 namespace Display {
 namespace {
 
-using TextRows::AppendCells;
+using TextRows::AppendRow;
 using TextRows::AppendColours;
 using TextRows::AppendNumber;
 using TextRows::ResetColours;
-using TextRows::TrimmedLength;
-using TextRows::VisibleLength;
 
 constexpr int TextColumns = 80;
 constexpr int TextRows = 25;
@@ -247,20 +245,16 @@ void FinishTerminal(const Cell* grid, int columns, int rows, int cursorRow) {
 
 // Text ----------------------------------------------------------------------
 
-int TextLength(const Cell* row, int columns) {
-    return State.ColouredText ? VisibleLength(row, columns) : TrimmedLength(row, columns);
-}
-
 void FinishText(const Cell* grid, int columns, int rows) {
     if (const int failure = ScrolledRows::Drain(); failure != 0 && State.OutputFailure == 0) {
         State.OutputFailure = failure;
     }
     int last = rows;
-    while (last > 0 && TextLength(grid + static_cast<size_t>(last - 1) * columns, columns) == 0) --last;
+    while (last > 0 && TextRows::TextLength(grid + static_cast<size_t>(last - 1) * columns, columns, State.ColouredText) == 0) {
+        --last;
+    }
     for (int row = 1; row <= last; ++row) {
-        const Cell* cells = grid + static_cast<size_t>(row - 1) * columns;
-        AppendCells(State.Text, cells, TextLength(cells, columns), State.ColouredText);
-        State.Text.push_back('\n');
+        AppendRow(State.Text, grid + static_cast<size_t>(row - 1) * columns, columns, State.ColouredText);
         if (FlushDue()) Flush();
     }
     Flush();

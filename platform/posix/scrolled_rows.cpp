@@ -81,11 +81,8 @@ RowsState State;
 int WriteRows(const Batch& batch, const Form& form, std::string& text, int failure) {
     const size_t rows = batch.size() / static_cast<size_t>(form.Columns);
     for (size_t row = 0; row < rows && failure == 0; ++row) {
-        const Cell* cells = batch.data() + row * static_cast<size_t>(form.Columns);
-        const int length = form.Coloured ? TextRows::VisibleLength(cells, form.Columns)
-                                         : TextRows::TrimmedLength(cells, form.Columns);
-        TextRows::AppendCells(text, cells, length, form.Coloured);
-        text.push_back('\n');
+        TextRows::AppendRow(text, batch.data() + row * static_cast<size_t>(form.Columns), form.Columns,
+                            form.Coloured);
         if (text.size() >= WriteAt || row + 1 == rows) {
             failure = HostIo::CheckedWrite(STDOUT_FILENO, text.data(), text.size());
             text.clear();

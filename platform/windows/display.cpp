@@ -28,9 +28,7 @@
 namespace Display {
 namespace {
 
-using TextRows::AppendCells;
-using TextRows::TrimmedLength;
-using TextRows::VisibleLength;
+using TextRows::AppendRow;
 using WindowsHost::IsConsole;
 
 constexpr int TextColumns = 80;
@@ -198,23 +196,18 @@ void FinishConsole(const Cell* grid, int columns, int rows, int cursorRow) {
 
 // Text ----------------------------------------------------------------------
 
-int TextLength(const Cell* row, int columns) {
-    return State.ColouredText ? VisibleLength(row, columns) : TrimmedLength(row, columns);
-}
-
 void ScrollText(const Cell* grid, int columns) {
-    AppendCells(State.Text, grid, TextLength(grid, columns), State.ColouredText);
-    State.Text.push_back('\n');
+    AppendRow(State.Text, grid, columns, State.ColouredText);
     if (State.Text.size() >= FlushThreshold) WriteText();
 }
 
 void FinishText(const Cell* grid, int columns, int rows) {
     int last = rows;
-    while (last > 0 && TextLength(grid + static_cast<size_t>(last - 1) * columns, columns) == 0) --last;
+    while (last > 0 && TextRows::TextLength(grid + static_cast<size_t>(last - 1) * columns, columns, State.ColouredText) == 0) {
+        --last;
+    }
     for (int row = 1; row <= last; ++row) {
-        const Cell* cells = grid + static_cast<size_t>(row - 1) * columns;
-        AppendCells(State.Text, cells, TextLength(cells, columns), State.ColouredText);
-        State.Text.push_back('\n');
+        AppendRow(State.Text, grid + static_cast<size_t>(row - 1) * columns, columns, State.ColouredText);
         if (State.Text.size() >= FlushThreshold) WriteText();
     }
     WriteText();
