@@ -10,8 +10,8 @@ namespace QuoteRule {
 
 // QuoteToLineEnd reads up to ReadAhead bytes beyond its limit, and writes up
 // to WriteAhead bytes beyond MaxStringLength from its start.
-inline constexpr size_t ReadAhead = 16;
-inline constexpr size_t WriteAhead = 32;
+inline constexpr size_t ReadAhead = 32;
+inline constexpr size_t WriteAhead = 48;
 
 // The quoted line; 15 when it would be longer than MaxStringLength.
 std::string QuoteLine(std::string_view line);
