@@ -7,6 +7,7 @@
 
 #include "bench/child_run.h"
 #include "bench/conversion.h"
+#include "bench/cores.h"
 #include "bench/table.h"
 
 namespace ProgramFigures {
@@ -28,7 +29,13 @@ struct TimedCase {
     const Source* From;
     Reference Against;
     double Target;  // the most the program's median may be, as a ratio to the reference's
+    // A row more, to watch: the same runs with only one core allowed, where
+    // the converters start no helper thread; it shows that a helper they
+    // may start on two costs nothing to a user who has one.
+    bool OnOneCoreToo = false;
 };
+
+constexpr bool AndOnOneCore = true;
 
 struct Timings {
     std::vector<double> Copies;
@@ -74,34 +81,68 @@ Timings TimeInTurns(const std::string& programs, const TimedCase& c, const Sourc
     return timings;
 }
 
+// The same turns as on two cores, with the benchmark and so every run it
+// starts (cp and the floor too, so that they stay the program's reference)
+// held to one core.
+Timings TimeOnOneCore(const std::string& programs, const TimedCase& c, const Sources& sources) {
+    const Cores::OneCoreHeld oneCore;
+    return TimeInTurns(programs, c, sources);
+}
+
 std::string Verdict(bool met) { return met ? "met" : "MISSED"; }
 
+double Ratio(const std::vector<double>& measured, const std::vector<double>& reference) {
+    return Table::Median(measured) / Table::Median(reference);
+}
+
+// A row against a reference with no target.
+void PrintToWatch(const std::string& figure, const std::vector<double>& measured, const std::string& referenceName,
+                  const std::vector<double>& reference) {
+    Table::Print({figure, Table::MillisecondsOf(measured), referenceName + " " + Table::MillisecondsOf(reference),
+                  Table::Fixed(Ratio(measured, reference), 2) + "x", "to watch", "watch"});
+}
+
+const std::vector<double>& ReferenceTimes(const TimedCase& c, const Timings& timings) {
+    return c.Against == Reference::Floor ? timings.Floors : timings.Copies;
+}
+
+std::string ReferenceName(const TimedCase& c) { return c.Against == Reference::Floor ? "floor" : "cp"; }
+
 void PrintTimes(const std::string& figure, const TimedCase& c, const Timings& timings) {
-    const bool floor = c.Against == Reference::Floor;
-    const std::vector<double>& reference = floor ? timings.Floors : timings.Copies;
-    const std::string referenceName = floor ? "floor" : "cp";
-    const double ratio = Table::Median(timings.Conversions) / Table::Median(reference);
+    const std::vector<double>& reference = ReferenceTimes(c, timings);
+    const std::string referenceName = ReferenceName(c);
+    const double ratio = Ratio(timings.Conversions, reference);
     Table::Print({figure, Table::MillisecondsOf(timings.Conversions),
                   referenceName + " " + Table::MillisecondsOf(reference), Table::Fixed(ratio, 2) + "x",
                   "<= " + Table::Fixed(c.Target, 2) + "x " + referenceName, Verdict(ratio <= c.Target)});
-    Table::Print({"  floor: read it, write as many bytes", Table::MillisecondsOf(timings.Floors),
-                  "cp " + Table::MillisecondsOf(timings.Copies),
-                  Table::Fixed(Table::Median(timings.Floors) / Table::Median(timings.Copies), 2) + "x", "to watch",
-                  "watch"});
+    PrintToWatch("  floor: read it, write as many bytes", timings.Floors, "cp", timings.Copies);
+}
+
+// The program's runs on one core against its reference's on that core.
+void PrintOneCoreTimes(const std::string& figure, const TimedCase& c, const Timings& timings) {
+    PrintToWatch(figure, timings.Conversions, ReferenceName(c), ReferenceTimes(c, timings));
 }
 
 void PrintNotRun(const std::string& figure, const std::string& why) {
     Table::Print({figure, "-", "-", "-", "-", why});
 }
 
-void RunCase(const std::string& programs, const Sources& sources, const TimedCase& c) {
-    const std::string figure = std::string(Conversion::Name(c.Which)) + ", " + c.From->Label + " source, whole run";
+enum class CoresAllowed { Two, One };
+
+void RunCase(const std::string& programs, const Sources& sources, const TimedCase& c, CoresAllowed cores) {
+    const bool oneCore = cores == CoresAllowed::One;
+    const std::string figure = std::string(Conversion::Name(c.Which)) + ", " + c.From->Label + " source, " +
+                               (oneCore ? "one core" : "whole run");
     if (!fs::exists(fs::path(programs) / Conversion::Name(c.Which))) {
         PrintNotRun(figure, "not built");
         return;
     }
     try {
-        PrintTimes(figure, c, TimeInTurns(programs, c, sources));
+        if (oneCore) {
+            PrintOneCoreTimes(figure, c, TimeOnOneCore(programs, c, sources));
+        } else {
+            PrintTimes(figure, c, TimeInTurns(programs, c, sources));
+        }
     } catch (const std::runtime_error& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
         PrintNotRun(figure, "FAILED");
@@ -113,18 +154,22 @@ void RunCase(const std::string& programs, const Sources& sources, const TimedCas
 void Run(const std::string& programDirectory, const Sources& sources) {
     const std::string programs = ChildRun::AbsolutePath(programDirectory);
     // The sizes users' files have, against cp; then the large sources, where
-    // quorvel is held to the floor and quorvel2 to cp.
+    // quorvel is held to the floor and quorvel2 to cp, and watched on one
+    // core as well.
     const std::vector<TimedCase> cases{
         {Program::Quorvel, &sources.Of4KiB, Reference::Copy, 1.0},
         {Program::Quorvel, &sources.Of32KiB, Reference::Copy, 1.0},
         {Program::Quorvel, &sources.Of1MiB, Reference::Copy, 1.25},
-        {Program::Quorvel, &sources.Of64MiB, Reference::Floor, 1.25},
+        {Program::Quorvel, &sources.Of64MiB, Reference::Floor, 1.25, AndOnOneCore},
         {Program::Quorvel2, &sources.Of4KiB, Reference::Copy, 1.0},
         {Program::Quorvel2, &sources.Of32KiB, Reference::Copy, 1.0},
         {Program::Quorvel2, &sources.Of1MiB, Reference::Copy, 1.5},
-        {Program::Quorvel2, &sources.ManyLines, Reference::Copy, 2.0},
+        {Program::Quorvel2, &sources.ManyLines, Reference::Copy, 2.0, AndOnOneCore},
     };
-    for (const TimedCase& c : cases) RunCase(programs, sources, c);
+    for (const TimedCase& c : cases) {
+        RunCase(programs, sources, c, CoresAllowed::Two);
+        if (c.OnOneCoreToo) RunCase(programs, sources, c, CoresAllowed::One);
+    }
 }
 
 }  // namespace ProgramFigures
