@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/host_io.h"
+#include "platform/posix/helper_signals.h"
 #include "platform/text_rows.h"
 
 namespace ScrolledRows {
@@ -106,21 +107,15 @@ void ServeBatches() {
     }
 }
 
-// The helper, started with every signal blocked but SIGPIPE and the
-// faults; false when the host gives no thread.
+// The helper; false when the host gives no thread.
 bool StartHelper() {
-    sigset_t blocked, before;
-    sigfillset(&blocked);
-    for (const int fault : {SIGPIPE, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP}) sigdelset(&blocked, fault);
-    pthread_sigmask(SIG_BLOCK, &blocked, &before);
-    bool started = true;
+    const HelperSignalsBlocked blocked;
     try {
         std::thread(ServeBatches).detach();
     } catch (const std::system_error&) {
-        started = false;
+        return false;
     }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    return started;
+    return true;
 }
 
 // Waits until the helper holds no batch; the lock stays held.
