@@ -34,7 +34,8 @@ test-sanitized:
 		ctest --output-on-failure -j $(JOBS)
 
 # quorview's text display writes the rows of a long show on a helper
-# thread: the viewer's end-to-end tests with the three programs built with
+# thread, and the converters store the chunks of a long conversion on one:
+# their end-to-end tests with the three programs built with
 # ThreadSanitizer (tests/e2e/under_tsan.sh). Needs the tests' tools from
 # `make`.
 test-threads: all

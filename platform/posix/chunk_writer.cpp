@@ -1,8 +1,15 @@
 // The chunk writer (see files.h): the include file's new lines, a chunk at a
 // time, never left ending inside a line; and the replacement that takes the
-// include file's place whole. Each chunk is written with every
-// signal held; the ending signals' handler (CutToWholeLines) may run
-// between two chunks, and cuts the file back to its whole lines there.
+// include file's place whole.
+//
+// The first chunk of the new lines is stored on the caller's thread, with
+// every signal held. Where the program may run on two processors or more,
+// the chunks after it are stored by a helper thread, in order, while the
+// caller builds the next ones in a room of their own: on two processors the
+// kernel's copying into the file and the conversion then take their time
+// side by side. The ending signals' handler (CutToWholeLines) runs on the
+// program's thread: it waits for a chunk the helper is storing, stops it
+// storing more, and cuts the file back to its whole lines.
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
@@ -10,15 +17,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sched.h>
+#include <time.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/chunk_lines.h"
 #include "platform/fault_point.h"
 #include "platform/files.h"
 #include "platform/host_io.h"
+#include "platform/posix/helper_signals.h"
 
 namespace HostFiles {
 namespace {
@@ -49,6 +67,107 @@ struct ReplacementState {
     char ReplacedPath[PATH_MAX] = {};
 };
 ReplacementState Replacement;
+
+// The chunks stored behind the caller. Invariants:
+// - Given chunks were given to the helper since it started, the first
+//   Stored of them stored, in order; chunk j was built in
+//   Rooms[j % RoomCount], with its size and line ends beside it;
+// - the caller builds in Rooms[Given % RoomCount], which no chunk waiting
+//   or being stored occupies: Given - Stored < RoomCount;
+// - Failure is the first chunk the file did not take;
+// - Calls: the WriteLines since StartLines, the helper starting at the
+//   second, so that a file of one chunk never starts it.
+constexpr size_t RoomCount = 3;
+struct WriteBehind {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    char* Rooms[RoomCount] = {};
+    size_t Sizes[RoomCount] = {};
+    std::vector<uint32_t> Ends[RoomCount];
+    uint64_t Given = 0;
+    uint64_t Stored = 0;
+    ChunkOutcome Failure;
+    bool Running = false;
+    bool Refused = false;
+    int Calls = 0;
+};
+// Never destroyed: the helper, detached, waits on it until the process ends.
+WriteBehind& Behind = *new WriteBehind;
+// Where the chunks are built until the helper starts, and its first room.
+alignas(4096) char FirstRoom[ChunkRoomSize];
+
+// Between the helper and the ending signals' handler, which may take no
+// lock: Storing while the helper stores a chunk it began after checking
+// Stopping; once Stopping is set, it stores none (until StartLines).
+static_assert(std::atomic<bool>::is_always_lock_free);
+std::atomic<bool> Storing{false};
+std::atomic<bool> Stopping{false};
+
+ChunkOutcome StoreUnlessStopping(std::string_view bytes, std::span<const uint32_t> lineEnds) {
+    Storing.store(true);
+    ChunkOutcome outcome;
+    if (!Stopping.load()) outcome = ChunkLines::Store(bytes, lineEnds);
+    Storing.store(false);
+    return outcome;
+}
+
+void StoreBehind() {
+    std::unique_lock lock(Behind.Lock);
+    for (;;) {
+        Behind.Changed.wait(lock, [] { return Behind.Stored < Behind.Given; });
+        const size_t room = Behind.Stored % RoomCount;
+        lock.unlock();
+        const ChunkOutcome outcome = StoreUnlessStopping({Behind.Rooms[room], Behind.Sizes[room]}, Behind.Ends[room]);
+        lock.lock();
+        if (Behind.Failure.Error == 0) Behind.Failure = outcome;
+        ++Behind.Stored;
+        Behind.Changed.notify_all();
+    }
+}
+
+bool TwoProcessorsOrMore() {
+    cpu_set_t allowed;
+    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) >= 2;
+}
+
+// The helper (see helper_signals.h); false when the host gives no thread
+// or no memory for the rooms, and the chunks are stored as before.
+bool StartHelper() {
+    if (!TwoProcessorsOrMore()) return false;
+    Behind.Rooms[0] = FirstRoom;
+    for (size_t room = 1; room < RoomCount; ++room) {
+        if (Behind.Rooms[room] == nullptr) {
+            Behind.Rooms[room] = static_cast<char*>(std::aligned_alloc(4096, ChunkRoomSize));
+        }
+        if (Behind.Rooms[room] == nullptr) return false;
+    }
+    const HelperSignalsBlocked blocked;
+    try {
+        std::thread(StoreBehind).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+ChunkOutcome StoreHere(std::string_view bytes, std::span<const uint32_t> lineEnds) {
+    const SignalsHeld held;
+    return ChunkLines::Store(bytes, lineEnds);
+}
+
+// Gives the chunk to the helper, then waits until the next room is free.
+ChunkOutcome StoreBehindCaller(std::string_view bytes, std::span<const uint32_t> lineEnds) {
+    std::unique_lock lock(Behind.Lock);
+    if (Behind.Failure.Error != 0) return Behind.Failure;
+    const size_t room = Behind.Given % RoomCount;
+    if (bytes.data() != Behind.Rooms[room]) std::memmove(Behind.Rooms[room], bytes.data(), bytes.size());
+    Behind.Sizes[room] = bytes.size();
+    Behind.Ends[room].assign(lineEnds.begin(), lineEnds.end());
+    ++Behind.Given;
+    Behind.Changed.notify_all();
+    Behind.Changed.wait(lock, [] { return Behind.Given - Behind.Stored < RoomCount; });
+    return Behind.Failure;
+}
 
 // Only async-signal-safe calls: stat, fstat and unlink. The old file goes
 // only when this run made it, it is still empty, and its name still
@@ -119,26 +238,51 @@ void DropReplacement() {
 }
 
 void StartLines(int handle, int64_t at, std::string_view replaced) {
+    FlushLines();
     const SignalsHeld held;
     ChunkLines::Start(handle, at, replaced);
+    const std::lock_guard lock(Behind.Lock);
+    Behind.Failure = ChunkOutcome{};
+    Behind.Calls = 0;
+    Stopping.store(false);
 }
 
+char* ChunkRoom() { return Behind.Running ? Behind.Rooms[Behind.Given % RoomCount] : FirstRoom; }
+
 ChunkOutcome WriteLines(std::string_view bytes, std::span<const uint32_t> lineEnds) {
-    ChunkOutcome outcome;
-    {
-        const SignalsHeld held;
-        outcome = ChunkLines::Store(bytes, lineEnds);
+    if (!Behind.Running && !Behind.Refused && ++Behind.Calls == 2) {
+        Behind.Running = StartHelper();
+        Behind.Refused = !Behind.Running;
     }
+    const ChunkOutcome outcome = Behind.Running ? StoreBehindCaller(bytes, lineEnds) : StoreHere(bytes, lineEnds);
     if (Replacement.Active) FaultPoint(FaultMoment::ReplacementWritten, Replacement.Path);
     return outcome;
 }
 
+ChunkOutcome FlushLines() {
+    if (!Behind.Running) {
+        const SignalsHeld held;
+        return ChunkLines::FirstFailure();
+    }
+    std::unique_lock lock(Behind.Lock);
+    Behind.Changed.wait(lock, [] { return Behind.Stored == Behind.Given; });
+    return Behind.Failure;
+}
+
 void StopLines() {
+    FlushLines();
     const SignalsHeld held;
     ChunkLines::Stop();
 }
 
 void CutToWholeLines() {
+    // A chunk being stored is let finish, as one stored by the program's
+    // own thread would be; no other follows it.
+    Stopping.store(true);
+    while (Storing.load()) {
+        const timespec moment{0, 10'000};
+        nanosleep(&moment, nullptr);
+    }
     ChunkLines::CutBack();
     RemoveReplacement();
 }

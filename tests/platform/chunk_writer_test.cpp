@@ -60,10 +60,52 @@ TEST(ChunkWriter, CutShortBetweenChunksEndsAtAWholeLineOrAsItWas) {
         for (const Chunk& chunk : c.Chunks) {
             EXPECT_EQ(HostFiles::WriteLines(chunk.Bytes, chunk.LineEnds).Error, 0) << c.What;
         }
+        // Every chunk stored: the cut comes after the last of them.
+        EXPECT_EQ(HostFiles::FlushLines().Error, 0) << c.What;
         HostFiles::CutToWholeLines();
         HostFiles::StopLines();
         close(handle);
         EXPECT_EQ(ReadBytes(file), c.After) << c.What;
+    }
+}
+
+// Many chunks, built in the writer's rooms as the include writer builds
+// them, and the cut at once after one of them, while those before it may
+// still be waiting or being stored: the file is the old bytes and a prefix
+// of the new lines, cut at a line end, and nothing is stored after the cut.
+TEST(ChunkWriter, CutWhileChunksAreStoredKeepsAPrefixOfWholeLines) {
+    const fs::path folder = fs::path(SCRATCH_ROOT) / "ChunkWriter";
+    fs::create_directories(folder);
+    const std::string old = "old\r\n";
+    std::string all;  // every new line the chunks carry
+    for (int n = 0; all.size() < 64 * 4096; ++n) all += "line " + std::to_string(n) + " of the new ones\r\n";
+    constexpr size_t ChunkBytes = 4096;  // chunks that end inside lines
+    for (size_t cutAfter : {1, 2, 3, 5, 8, 13, 21, 34, 55}) {
+        const fs::path file = folder / "cut.inc";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << old;
+        const int handle = open(file.c_str(), O_RDWR);
+        ASSERT_GE(handle, 0);
+        HostFiles::StartLines(handle, static_cast<int64_t>(old.size()), "");
+        for (size_t chunk = 0; chunk < cutAfter; ++chunk) {
+            const size_t from = chunk * ChunkBytes;
+            std::vector<uint32_t> ends;
+            for (size_t at = all.find('\n', from); at < from + ChunkBytes; at = all.find('\n', at + 1)) {
+                ends.push_back(static_cast<uint32_t>(at + 1 - from));
+            }
+            char* const room = HostFiles::ChunkRoom();
+            all.copy(room, ChunkBytes, from);
+            EXPECT_EQ(HostFiles::WriteLines({room, ChunkBytes}, ends).Error, 0) << cutAfter;
+        }
+        HostFiles::CutToWholeLines();
+        HostFiles::StopLines();
+        close(handle);
+        const std::string after = ReadBytes(file);
+        ASSERT_GE(after.size(), old.size()) << cutAfter;
+        EXPECT_EQ(after.substr(0, old.size()), old) << cutAfter;
+        const std::string added = after.substr(old.size());
+        EXPECT_LE(added.size(), cutAfter * ChunkBytes) << cutAfter;
+        EXPECT_EQ(added, all.substr(0, added.size())) << cutAfter;
+        EXPECT_TRUE(added.empty() || added.ends_with("\r\n")) << cutAfter;
     }
 }
 
