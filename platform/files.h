@@ -96,8 +96,8 @@ int ReadAt(int handle, int64_t at, std::span<char> bytes, size_t& got);
 // room after each WriteLines, and the bytes beyond the chunk stay readable
 // in the room before until the next WriteLines.
 //
-// Where the program may use two processors or more, the chunks after the
-// first are stored by a helper thread, in order, while the caller builds
+// Where the program may use two processors or more, the chunks of a long
+// run are stored by a helper thread, in order, while the caller builds
 // the next ones; so WriteLines tells a failure of its chunk at one of the
 // next calls, and FlushLines waits until every chunk given is stored and
 // tells whether one failed. After a chunk the file did not take, no other

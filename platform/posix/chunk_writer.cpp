@@ -2,14 +2,19 @@
 // time, never left ending inside a line; and the replacement that takes the
 // include file's place whole.
 //
-// The first chunk of the new lines is stored on the caller's thread, with
-// every signal held. Where the program may run on two processors or more,
-// the chunks after it are stored by a helper thread, in order, while the
-// caller builds the next ones in a room of their own: on two processors the
-// kernel's copying into the file and the conversion then take their time
-// side by side. The ending signals' handler (CutToWholeLines) runs on the
-// program's thread: it waits for a chunk the helper is storing, stops it
-// storing more, and cuts the file back to its whole lines.
+// Each chunk is built in the next of three rooms. The first chunks of the
+// new lines are stored on the caller's thread, with every signal held.
+// From the StartingChunk-th on, where the program may run on two
+// processors or more, a helper thread stores them, in order, while the
+// caller builds the next ones: on two processors the kernel's copying into
+// the file and the conversion then take their time side by side. A file
+// of a few MiB never starts it: the thread and its wake-ups would cost
+// more than they give. The rooms are used in turn all the same, so that a
+// long run takes no more memory than a run of a few chunks.
+//
+// The ending signals' handler (CutToWholeLines) runs on the program's
+// thread: it waits for a chunk the helper is storing, stops it storing
+// more, and cuts the file back to its whole lines.
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
@@ -24,7 +29,6 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -68,20 +72,20 @@ struct ReplacementState {
 };
 ReplacementState Replacement;
 
-// The chunks stored behind the caller. Invariants:
-// - Given chunks were given to the helper since it started, the first
-//   Stored of them stored, in order; chunk j was built in
-//   Rooms[j % RoomCount], with its size and line ends beside it;
+// The chunks and their rooms. Invariants:
+// - Given chunks were given, the first Stored of them stored, in order;
+//   chunk j was built in Rooms[j % RoomCount], with its size and line ends
+//   beside it when the helper stores it;
 // - the caller builds in Rooms[Given % RoomCount], which no chunk waiting
 //   or being stored occupies: Given - Stored < RoomCount;
-// - Failure is the first chunk the file did not take;
-// - Calls: the WriteLines since StartLines, the helper starting at the
-//   second, so that a file of one chunk never starts it.
+// - without the helper, Stored == Given after each WriteLines;
+// - Failure is the first chunk the file did not take, once the helper runs;
+// - Calls: the WriteLines since StartLines.
 constexpr size_t RoomCount = 3;
+constexpr int StartingChunk = 16;  // 4 MiB of new lines
 struct WriteBehind {
     std::mutex Lock;
     std::condition_variable Changed;
-    char* Rooms[RoomCount] = {};
     size_t Sizes[RoomCount] = {};
     std::vector<uint32_t> Ends[RoomCount];
     uint64_t Given = 0;
@@ -93,8 +97,7 @@ struct WriteBehind {
 };
 // Never destroyed: the helper, detached, waits on it until the process ends.
 WriteBehind& Behind = *new WriteBehind;
-// Where the chunks are built until the helper starts, and its first room.
-alignas(4096) char FirstRoom[ChunkRoomSize];
+alignas(4096) char Rooms[RoomCount][ChunkRoomSize];
 
 // Between the helper and the ending signals' handler, which may take no
 // lock: Storing while the helper stores a chunk it began after checking
@@ -117,7 +120,7 @@ void StoreBehind() {
         Behind.Changed.wait(lock, [] { return Behind.Stored < Behind.Given; });
         const size_t room = Behind.Stored % RoomCount;
         lock.unlock();
-        const ChunkOutcome outcome = StoreUnlessStopping({Behind.Rooms[room], Behind.Sizes[room]}, Behind.Ends[room]);
+        const ChunkOutcome outcome = StoreUnlessStopping({Rooms[room], Behind.Sizes[room]}, Behind.Ends[room]);
         lock.lock();
         if (Behind.Failure.Error == 0) Behind.Failure = outcome;
         ++Behind.Stored;
@@ -130,17 +133,10 @@ bool TwoProcessorsOrMore() {
     return sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) >= 2;
 }
 
-// The helper (see helper_signals.h); false when the host gives no thread
-// or no memory for the rooms, and the chunks are stored as before.
+// The helper (see helper_signals.h); false when the host gives no thread,
+// and the chunks are stored as before.
 bool StartHelper() {
     if (!TwoProcessorsOrMore()) return false;
-    Behind.Rooms[0] = FirstRoom;
-    for (size_t room = 1; room < RoomCount; ++room) {
-        if (Behind.Rooms[room] == nullptr) {
-            Behind.Rooms[room] = static_cast<char*>(std::aligned_alloc(4096, ChunkRoomSize));
-        }
-        if (Behind.Rooms[room] == nullptr) return false;
-    }
     const HelperSignalsBlocked blocked;
     try {
         std::thread(StoreBehind).detach();
@@ -152,7 +148,10 @@ bool StartHelper() {
 
 ChunkOutcome StoreHere(std::string_view bytes, std::span<const uint32_t> lineEnds) {
     const SignalsHeld held;
-    return ChunkLines::Store(bytes, lineEnds);
+    const ChunkOutcome outcome = ChunkLines::Store(bytes, lineEnds);
+    ++Behind.Given;
+    ++Behind.Stored;
+    return outcome;
 }
 
 // Gives the chunk to the helper, then waits until the next room is free.
@@ -160,7 +159,7 @@ ChunkOutcome StoreBehindCaller(std::string_view bytes, std::span<const uint32_t>
     std::unique_lock lock(Behind.Lock);
     if (Behind.Failure.Error != 0) return Behind.Failure;
     const size_t room = Behind.Given % RoomCount;
-    if (bytes.data() != Behind.Rooms[room]) std::memmove(Behind.Rooms[room], bytes.data(), bytes.size());
+    if (bytes.data() != Rooms[room]) std::memmove(Rooms[room], bytes.data(), bytes.size());
     Behind.Sizes[room] = bytes.size();
     Behind.Ends[room].assign(lineEnds.begin(), lineEnds.end());
     ++Behind.Given;
@@ -247,10 +246,10 @@ void StartLines(int handle, int64_t at, std::string_view replaced) {
     Stopping.store(false);
 }
 
-char* ChunkRoom() { return Behind.Running ? Behind.Rooms[Behind.Given % RoomCount] : FirstRoom; }
+char* ChunkRoom() { return Rooms[Behind.Given % RoomCount]; }
 
 ChunkOutcome WriteLines(std::string_view bytes, std::span<const uint32_t> lineEnds) {
-    if (!Behind.Running && !Behind.Refused && ++Behind.Calls == 2) {
+    if (!Behind.Running && !Behind.Refused && ++Behind.Calls == StartingChunk) {
         Behind.Running = StartHelper();
         Behind.Refused = !Behind.Running;
     }

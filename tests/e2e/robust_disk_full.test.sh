@@ -48,26 +48,28 @@ for start in "" "$old"; do
 done
 
 # --- past the first chunks ----------------------------------------------------------
-# 20,000 lines of 98 bytes; a file size limit of 2 MiB. The chunks of 256 KiB
-# the converter hands over end at round offsets: the one that crosses the
-# limit is handed over once the lines reach 2.25 MiB, the next at 2.5 MiB.
-LC_ALL=C awk 'BEGIN { for (n = 1; n <= 20000; n++) printf "line %05d \"q\" %s\r\n", n, sprintf("%082d", n) }' > long.ans
-limit=$((2 * 1024 * 1024))
+# The helper takes over once 4 MiB of statements are written. 32,000 lines
+# of 198 bytes; a file size limit of 6 MiB. The chunks of 256 KiB the
+# converter hands over end at round offsets: the one that crosses the
+# limit is handed over once the statements reach 6.25 MiB, the next at
+# 6.5 MiB.
+LC_ALL=C awk 'BEGIN { for (n = 1; n <= 32000; n++) printf "line %05d \"q\" %s\r\n", n, sprintf("%0182d", n) }' > long.ans
+limit=$((6 * 1024 * 1024))
 # A line quorvel2's count takes, but too long for either program's statement.
 too_long=$(head -c 32740 /dev/zero | tr '\0' 'l')
 for program in quorvel quorvel2; do
     run_program "$bin/$program" long.ans "$program.long" logo
     [ "$STATUS" -eq 0 ] || fail "$program: the full conversion of long.ans ended with $STATUS"
     longest=$(awk '{ if (length($0) > n) n = length($0) } END { print n + 1 }' "$program.long")
-    # fullthenlong.ans: the line whose statement ends past 2.4 MB made too
+    # fullthenlong.ans: the line whose statement ends past 6.7 MB made too
     # long (before the next chunk is handed over); as many lines as before,
     # for quorvel2's count.
-    lines=$(head -c 2400000 "$program.long" | grep -c $'\r$')
+    lines=$(head -c 6700000 "$program.long" | grep -c $'\r$')
     { head -n $((lines - 1)) long.ans; printf '%s\r\n' "$too_long"; tail -n +$((lines + 1)) long.ans; } > fullthenlong.ans
     for source in long.ans fullthenlong.ans; do
         what="$program under a file size limit, past its first chunks, from $source"
         rm -f limited.inc
-        run_program "$bin/$program" "$source" limited.inc logo bash -c 'ulimit -f 2048 && exec "$0"'
+        run_program "$bin/$program" "$source" limited.inc logo bash -c 'ulimit -f 6144 && exec "$0"'
         expect_report 61 216 "$what"
         check_cut_short "$what" limited.inc "$program.long" ""
         show_screen_on_failure
