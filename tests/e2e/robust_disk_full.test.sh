@@ -77,6 +77,24 @@ for program in quorvel quorvel2; do
 done
 limit=65536
 
+# --- no thread to be had -------------------------------------------------------------
+# A user who may start no other process gets no helper thread: every chunk is
+# stored on the program's own thread, and the include file is the same.
+if enter_other_user_place; then
+    mkdir single && chmod 777 single && cp "$work/long.ans" single/ && chmod 644 single/long.ans
+    for program in quorvel quorvel2; do
+        what="$program with no thread to be had"
+        run_program "$OTHER_BIN/$program" single/long.ans single/out.inc logo "${AS_OTHER[@]}" bash -c 'ulimit -u 1 && exec "$0"'
+        [ "$STATUS" -eq 0 ] || fail "$what: ended with $STATUS"
+        cmp -s single/out.inc "$work/$program.long" || fail "$what: not the include file of a run with threads"
+        rm -f single/out.inc
+        show_screen_on_failure
+    done
+    cd "$work" || exit 1
+else
+    skip "no other user here: a run with no thread to be had is not tried"
+fi
+
 # --- both programs on a full file system ---------------------------------------------
 mkdir -p tiny
 if mount -t tmpfs -o size=64k quorvel-full tiny 2>/dev/null; then
