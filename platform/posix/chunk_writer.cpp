@@ -272,6 +272,8 @@ void StopLines() {
     FlushLines();
     const SignalsHeld held;
     ChunkLines::Stop();
+    const std::lock_guard lock(Behind.Lock);
+    Behind.Failure = ChunkOutcome{};
 }
 
 void CutToWholeLines() {
