@@ -79,12 +79,15 @@ limit=65536
 
 # --- no thread to be had -------------------------------------------------------------
 # A user who may start no other process gets no helper thread: every chunk is
-# stored on the program's own thread, and the include file is the same.
+# stored on the program's own thread, and the include file is the same. (The
+# leak checker of a sanitized build would need a process of its own at the
+# end.)
 if enter_other_user_place; then
     mkdir single && chmod 777 single && cp "$work/long.ans" single/ && chmod 644 single/long.ans
     for program in quorvel quorvel2; do
         what="$program with no thread to be had"
-        run_program "$OTHER_BIN/$program" single/long.ans single/out.inc logo "${AS_OTHER[@]}" bash -c 'ulimit -u 1 && exec "$0"'
+        run_program "$OTHER_BIN/$program" single/long.ans single/out.inc logo "${AS_OTHER[@]}" \
+            env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" bash -c 'ulimit -u 1 && exec "$0"'
         [ "$STATUS" -eq 0 ] || fail "$what: ended with $STATUS"
         cmp -s single/out.inc "$work/$program.long" || fail "$what: not the include file of a run with threads"
         rm -f single/out.inc
