@@ -32,15 +32,13 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/chunk_lines.h"
 #include "platform/fault_point.h"
 #include "platform/files.h"
 #include "platform/host_io.h"
-#include "platform/posix/helper_signals.h"
+#include "platform/posix/helper_thread.h"
 
 namespace HostFiles {
 namespace {
@@ -79,8 +77,7 @@ ReplacementState Replacement;
 // - the caller builds in Rooms[Given % RoomCount], which no chunk waiting
 //   or being stored occupies: Given - Stored < RoomCount;
 // - without the helper, Stored == Given after each WriteLines;
-// - Failure is the first chunk the file did not take, once the helper runs;
-// - Calls: the WriteLines since StartLines.
+// - Failure is the first chunk the file did not take, once the helper runs.
 constexpr size_t RoomCount = 3;
 constexpr int StartingChunk = 16;  // 4 MiB of new lines
 struct WriteBehind {
@@ -93,7 +90,6 @@ struct WriteBehind {
     ChunkOutcome Failure;
     bool Running = false;
     bool Refused = false;
-    int Calls = 0;
 };
 // Never destroyed: the helper, detached, waits on it until the process ends.
 WriteBehind& Behind = *new WriteBehind;
@@ -133,18 +129,9 @@ bool TwoProcessorsOrMore() {
     return sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) >= 2;
 }
 
-// The helper (see helper_signals.h); false when the host gives no thread,
-// and the chunks are stored as before.
-bool StartHelper() {
-    if (!TwoProcessorsOrMore()) return false;
-    const HelperSignalsBlocked blocked;
-    try {
-        std::thread(StoreBehind).detach();
-    } catch (const std::system_error&) {
-        return false;
-    }
-    return true;
-}
+// The helper (see helper_thread.h); false when it would not pay or the
+// host gives no thread, and the chunks are stored as before.
+bool StartHelper() { return TwoProcessorsOrMore() && StartHelperThread(StoreBehind); }
 
 ChunkOutcome StoreHere(std::string_view bytes, std::span<const uint32_t> lineEnds) {
     const SignalsHeld held;
@@ -242,14 +229,13 @@ void StartLines(int handle, int64_t at, std::string_view replaced) {
     ChunkLines::Start(handle, at, replaced);
     const std::lock_guard lock(Behind.Lock);
     Behind.Failure = ChunkOutcome{};
-    Behind.Calls = 0;
     Stopping.store(false);
 }
 
 char* ChunkRoom() { return Rooms[Behind.Given % RoomCount]; }
 
 ChunkOutcome WriteLines(std::string_view bytes, std::span<const uint32_t> lineEnds) {
-    if (!Behind.Running && !Behind.Refused && ++Behind.Calls == StartingChunk) {
+    if (!Behind.Running && !Behind.Refused && Behind.Given + 1 >= StartingChunk) {
         Behind.Running = StartHelper();
         Behind.Refused = !Behind.Running;
     }

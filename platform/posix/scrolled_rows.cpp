@@ -26,13 +26,11 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/host_io.h"
-#include "platform/posix/helper_signals.h"
+#include "platform/posix/helper_thread.h"
 #include "platform/text_rows.h"
 
 namespace ScrolledRows {
@@ -107,16 +105,6 @@ void ServeBatches() {
     }
 }
 
-// The helper; false when the host gives no thread.
-bool StartHelper() {
-    const HelperSignalsBlocked blocked;
-    try {
-        std::thread(ServeBatches).detach();
-    } catch (const std::system_error&) {
-        return false;
-    }
-    return true;
-}
 
 // Waits until the helper holds no batch; the lock stays held.
 std::unique_lock<std::mutex> HelperIdle() {
@@ -127,7 +115,7 @@ std::unique_lock<std::mutex> HelperIdle() {
 
 void HandOver() {
     if (!State.HelperRunning && !State.HelperRefused) {
-        State.HelperRunning = StartHelper();
+        State.HelperRunning = StartHelperThread(ServeBatches);
         State.HelperRefused = !State.HelperRunning;
     }
     if (!State.HelperRunning) {

@@ -1,9 +1,12 @@
-// The signals of the host layer's helper threads. Inside the POSIX host
-// layer only.
+// The host layer's helper threads: how they are started, and the signals
+// they take. Inside the POSIX host layer only.
 #pragma once
 
 #include <pthread.h>
 #include <signal.h>
+
+#include <system_error>
+#include <thread>
 
 // While it lives, the calling thread blocks every signal but SIGPIPE and
 // the faults of its own code, and so does a thread started meanwhile,
@@ -23,3 +26,16 @@ struct HelperSignalsBlocked {
     HelperSignalsBlocked(const HelperSignalsBlocked&) = delete;
     HelperSignalsBlocked& operator=(const HelperSignalsBlocked&) = delete;
 };
+
+// Runs `serve` on a detached thread that takes the signals above; false
+// when the host gives no thread.
+template <typename Serve>
+bool StartHelperThread(Serve serve) {
+    const HelperSignalsBlocked blocked;
+    try {
+        std::thread(serve).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
