@@ -91,10 +91,11 @@ int ReadAt(int handle, int64_t at, std::span<char> bytes, size_t& got);
 // that end at round offsets are much cheaper for the page cache), and
 // `lineEnds` says where the lines that end in them end, in order.
 //
-// A chunk is best built in ChunkRoom, where WriteLines takes it as it is;
-// bytes from anywhere else are copied there first. ChunkRoom may be another
-// room after each WriteLines, and the bytes beyond the chunk stay readable
-// in the room before until the next WriteLines.
+// A chunk holds at most ChunkRoomSize bytes. It is best built in
+// ChunkRoom, where WriteLines takes it as it is; bytes from anywhere else
+// are copied there first. ChunkRoom may be another room after each
+// WriteLines, and the bytes beyond the chunk stay readable in the room
+// before until the next WriteLines.
 //
 // Where the program may use two processors or more, the chunks of a long
 // run are stored by a helper thread, in order, while the caller builds
