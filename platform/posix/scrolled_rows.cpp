@@ -19,8 +19,6 @@
 //   the program may end (an error, a signal) while the helper waits.
 #include "platform/posix/scrolled_rows.h"
 
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -104,7 +102,6 @@ void ServeBatches() {
         Helper.Changed.notify_all();
     }
 }
-
 
 // Waits until the helper holds no batch; the lock stays held.
 std::unique_lock<std::mutex> HelperIdle() {

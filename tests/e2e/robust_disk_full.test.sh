@@ -22,13 +22,13 @@ for program in quorvel quorvel2; do
     run_program "$bin/$program" big.ans "$program.full" logo
     [ "$STATUS" -eq 0 ] || fail "$program: the full conversion ended with $STATUS"
 done
-longest=$(awk '{ if (length($0) > n) n = length($0) } END { print n + 1 }' quorvel.full quorvel2.full)
 
-# check_cut_short WHAT FILE FULL OLD: OLD, then the start of FULL up to a
-# line end, within a line's length of the limit.
+# check_cut_short WHAT FILE FULL OLD LIMIT: OLD, then the start of FULL up to
+# a line end, within the length of FULL's longest line of LIMIT bytes.
 check_cut_short() {
-    local what=$1 file=$2 full=$3 size
+    local what=$1 file=$2 full=$3 limit=$5 size longest
     size=$(stat -c %s "$file")
+    longest=$(awk '{ if (length($0) > n) n = length($0) } END { print n + 1 }' "$full")
     cmp -s "$file" <({ printf "$4"; cat "$full"; } | head -c "$size") ||
         fail "$what: not the old bytes and the start of the full conversion"
     [ "$(tail -c 2 "$file" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "$what: ends inside a line"
@@ -43,7 +43,7 @@ for start in "" "$old"; do
     [ -z "$start" ] || printf "$start" > limited.inc
     run_program "$bin/quorvel2" big.ans limited.inc logo bash -c 'ulimit -f 64 && exec "$0"'
     expect_report 61 216 "$what"
-    check_cut_short "$what" limited.inc quorvel2.full "$start"
+    check_cut_short "$what" limited.inc quorvel2.full "$start" "$limit"
     show_screen_on_failure
 done
 
@@ -54,13 +54,11 @@ done
 # limit is handed over once the statements reach 6.25 MiB, the next at
 # 6.5 MiB.
 LC_ALL=C awk 'BEGIN { for (n = 1; n <= 32000; n++) printf "line %05d \"q\" %s\r\n", n, sprintf("%0182d", n) }' > long.ans
-limit=$((6 * 1024 * 1024))
 # A line quorvel2's count takes, but too long for either program's statement.
 too_long=$(head -c 32740 /dev/zero | tr '\0' 'l')
 for program in quorvel quorvel2; do
     run_program "$bin/$program" long.ans "$program.long" logo
     [ "$STATUS" -eq 0 ] || fail "$program: the full conversion of long.ans ended with $STATUS"
-    longest=$(awk '{ if (length($0) > n) n = length($0) } END { print n + 1 }' "$program.long")
     # fullthenlong.ans: the line whose statement ends past 6.7 MB made too
     # long (before the next chunk is handed over); as many lines as before,
     # for quorvel2's count.
@@ -71,11 +69,10 @@ for program in quorvel quorvel2; do
         rm -f limited.inc
         run_program "$bin/$program" "$source" limited.inc logo bash -c 'ulimit -f 6144 && exec "$0"'
         expect_report 61 216 "$what"
-        check_cut_short "$what" limited.inc "$program.long" ""
+        check_cut_short "$what" limited.inc "$program.long" "" $((6 * 1024 * 1024))
         show_screen_on_failure
     done
 done
-limit=65536
 
 # --- no thread to be had -------------------------------------------------------------
 # A user who may start no other process gets no helper thread: every chunk is
@@ -109,7 +106,7 @@ if mount -t tmpfs -o size=64k quorvel-full tiny 2>/dev/null; then
             [ -z "$start" ] || printf "$start" > tiny/full.inc
             run_program "$bin/$program" big.ans tiny/full.inc logo
             expect_report 61 216 "$what"
-            check_cut_short "$what" tiny/full.inc "$program.full" "$start"
+            check_cut_short "$what" tiny/full.inc "$program.full" "$start" "$limit"
             show_screen_on_failure
         done
     done
