@@ -27,8 +27,8 @@ struct TextWindow {
     uint8_t Right;
 };
 
-using Cell = Display::Cell;
-
+// The grid's cells (core/cell.h).
+using ::Cell;
 
 // Takes the screen as the host display finds it: its size, blank cells in
 // colour 7, the cursor at the top left, the whole screen as the window.

@@ -4,7 +4,16 @@
 # gets an include root of its own in the build tree that holds only that
 # folder (a symbolic link to it).
 #
-#   platform  <-  ansi  <-  converter  <-  quorvel, quorvel2, quorview
+#   core  <-  platform  <-  ansi  <-  converter  <-  quorvel, quorvel2, quorview
+#     ^________________________/
+#
+# core is the pure library: the C++ standard library alone, no system
+# header (checked by cmake/CoreIncludes.cmake as part of the build), no I/O.
+# platform holds the system calls alone (POSIX or Windows) and links core
+# for what it needs to turn the console's cells and the host's names into
+# bytes and back (text rows, CP437, UTF-8, DOS wildcards); ansi and what is
+# above it see core directly too, through platform. Nothing in core sees
+# platform or anything above it.
 function(quorvel_layer target folder)
   set(root ${CMAKE_BINARY_DIR}/layers/${folder})
   if(NOT EXISTS ${root}/${folder})

@@ -3,7 +3,7 @@
 #include "ansi/console.h"
 #include "converter/converter.h"
 #include "converter/error_words.h"
-#include "platform/cp437.h"
+#include "core/cp437.h"
 #include "platform/files.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal_session.h"

@@ -10,16 +10,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
-namespace Display {
+#include "core/cell.h"
 
-struct Cell {
-    uint8_t Character;
-    uint8_t Attribute;
-    friend bool operator==(Cell, Cell) = default;
-};
+namespace Display {
 
 enum class Kind { Memory, Text, Terminal };
 
@@ -78,10 +73,5 @@ void ForgetScrolledRows();
 // Memory display: how many rows have scrolled off the top since the start,
 // kept or not.
 uint64_t ScrolledRowCount();
-
-// The text form of one row: its glyphs in UTF-8 with trailing blanks (and
-// codes 0 and 255, which look the same) cut; with `colours`, SGR sequences
-// for the colours and a reset at its end.
-std::string RowAsText(const Cell* row, int columns, bool colours);
 
 }  // namespace Display

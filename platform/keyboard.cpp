@@ -3,9 +3,9 @@
 #include <array>
 #include <cstring>
 
-#include "platform/cp437.h"
+#include "core/cp437.h"
+#include "core/utf8.h"
 #include "platform/key_source.h"
-#include "platform/utf8.h"
 
 namespace Keyboard {
 namespace {

@@ -18,7 +18,6 @@
 namespace PngPicture {
 namespace {
 
-using Display::Cell;
 using ConsoleFont::GlyphHeight;
 
 // The writer gets the file in pieces of this size, and the rows they

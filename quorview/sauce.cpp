@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/cp437.h"
+#include "core/cp437.h"
 
 namespace Sauce {
 namespace {

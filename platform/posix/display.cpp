@@ -11,11 +11,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "core/cp437.h"
+#include "core/text_rows.h"
 #include "platform/host_io.h"
 #include "platform/posix/scrolled_rows.h"
 #include "platform/terminal_session.h"
-#include "platform/text_rows.h"
 
 namespace Display {
 namespace {

@@ -27,14 +27,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/text_rows.h"
 #include "platform/host_io.h"
 #include "platform/posix/helper_thread.h"
-#include "platform/text_rows.h"
 
 namespace ScrolledRows {
 namespace {
-
-using Display::Cell;
 
 // Rows a batch holds: few enough hand-overs that waking the helper costs
 // nothing against the rows' drawing, small enough that memory stays flat.

@@ -10,7 +10,7 @@ namespace ScrolledRows {
 // or without; rows still on their way from an earlier run go out first.
 void Start(int columns, bool colouredText);
 // The next row that scrolled off the screen.
-void Add(const Display::Cell* row);
+void Add(const Cell* row);
 // Writes every row added so far and waits until they are out: the errno of
 // the first write to standard output that failed, or 0. After a failure
 // nothing more goes to standard output.

@@ -19,10 +19,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/cp437.h"
+#include "core/cp437.h"
+#include "core/text_rows.h"
 #include "platform/host_io.h"
 #include "platform/terminal_session.h"
-#include "platform/text_rows.h"
 #include "platform/windows/host.h"
 
 namespace Display {

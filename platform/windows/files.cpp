@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/dos_names.h"
+#include "core/cp437.h"
+#include "core/dos_names.h"
+#include "core/utf8.h"
 #include "platform/fault_point.h"
 #include "platform/host_io.h"
 #include "platform/run_errors.h"
-#include "platform/utf8.h"
 #include "platform/windows/host.h"
 
 namespace HostFiles {

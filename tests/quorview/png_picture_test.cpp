@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/cp437.h"
 #include "platform/console_font.h"
-#include "platform/cp437.h"
 #include "quorview/png_picture.h"
 #include "quorview/source_file.h"
 #include "tests/quorview/scratch.h"

@@ -24,12 +24,10 @@
 
 #include "ansi/ansi_writer.h"
 #include "ansi/console.h"
-#include "platform/cp437.h"
+#include "core/cp437.h"
 #include "platform/display.h"
 
 namespace {
-
-using Display::Cell;
 
 enum class Form { Full, Visible, Plain };
 

@@ -1,10 +1,10 @@
-// The platform's UTF-8: strict decoding, also byte by byte, and encoding.
+// UTF-8: strict decoding, also byte by byte, and encoding.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "platform/utf8.h"
+#include "core/utf8.h"
 
 using namespace std::string_literals;
 using Utf8::Outcome;

@@ -1,13 +1,12 @@
 // Rows of cells as text, the same on every host: the glyphs in UTF-8 and
-// the PC's colours as SGR sequences (see display.h). Inside the host layer
-// only.
+// the PC's colours as SGR sequences, as the host's display writes them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "platform/display.h"
+#include "core/cell.h"
 
 namespace TextRows {
 
@@ -19,18 +18,18 @@ void AppendColours(std::string& out, uint8_t attribute);
 
 // A row's length without its trailing blanks (codes 32, 0 and 255, which
 // look the same); VisibleLength cuts only those on black.
-int TrimmedLength(const Display::Cell* row, int columns);
-int VisibleLength(const Display::Cell* row, int columns);
+int TrimmedLength(const Cell* row, int columns);
+int VisibleLength(const Cell* row, int columns);
 
 // The first `length` cells of a row; with `colours`, SGR sequences and a
 // reset at the end.
-void AppendCells(std::string& out, const Display::Cell* row, int length, bool colours);
+void AppendCells(std::string& out, const Cell* row, int length, bool colours);
 
 // How much of a row its text shows: TrimmedLength, or with `colours`
 // VisibleLength.
-int TextLength(const Display::Cell* row, int columns, bool colours);
+int TextLength(const Cell* row, int columns, bool colours);
 // A row as a line of the text display: its first TextLength cells, then
 // a line feed.
-void AppendRow(std::string& out, const Display::Cell* row, int columns, bool colours);
+void AppendRow(std::string& out, const Cell* row, int columns, bool colours);
 
 }  // namespace TextRows

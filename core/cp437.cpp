@@ -1,9 +1,9 @@
-#include "platform/cp437.h"
+#include "core/cp437.h"
 
 #include <algorithm>
 #include <array>
 
-#include "platform/utf8.h"
+#include "core/utf8.h"
 
 namespace Cp437 {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/dos_names.h"
+#include "core/dos_names.h"
 
-#include "platform/utf8.h"
+#include "core/utf8.h"
 
 namespace DosNames {
 namespace {

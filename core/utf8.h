@@ -1,4 +1,4 @@
-// UTF-8, the host's text: the one decoder and encoder of the platform layer.
+// UTF-8, the host's text: the one decoder and encoder of the programs.
 //
 // The decoder is strict: only the shortest form of a character counts, and
 // no surrogate (U+D800 to U+DFFF) or value beyond U+10FFFF is a character.

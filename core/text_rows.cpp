@@ -1,15 +1,13 @@
-#include "platform/text_rows.h"
+#include "core/text_rows.h"
 
 #include <array>
 #include <charconv>
 #include <cstring>
 
-#include "platform/cp437.h"
+#include "core/cp437.h"
 
 namespace TextRows {
 namespace {
-
-using Display::Cell;
 
 // SGR colour numbers (after 30, 40 or 90) of the PC's colours 0 to 7.
 constexpr int SgrColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -110,13 +108,3 @@ void AppendRow(std::string& out, const Cell* row, int columns, bool colours) {
 }
 
 }  // namespace TextRows
-
-namespace Display {
-
-std::string RowAsText(const Cell* row, int columns, bool colours) {
-    std::string text;
-    TextRows::AppendCells(text, row, TextRows::TrimmedLength(row, columns), colours);
-    return text;
-}
-
-}  // namespace Display

@@ -1,12 +1,10 @@
-// The text form of a row: what the text display writes for every row.
+// The text form of a row: the line the text display writes for every row.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
-
-using Display::Cell;
+#include "core/text_rows.h"
 
 namespace {
 
@@ -17,10 +15,18 @@ std::vector<Cell> Row(const std::string& text, uint8_t attribute = 7, int column
     return row;
 }
 
-std::string Plain(const std::vector<Cell>& row) { return Display::RowAsText(row.data(), static_cast<int>(row.size()), false); }
-std::string Coloured(const std::vector<Cell>& row) { return Display::RowAsText(row.data(), static_cast<int>(row.size()), true); }
+// The row's line without its line feed, which ends every line.
+std::string Line(const std::vector<Cell>& row, bool colours) {
+    std::string line;
+    TextRows::AppendRow(line, row.data(), static_cast<int>(row.size()), colours);
+    EXPECT_EQ(line.back(), '\n');
+    line.pop_back();
+    return line;
+}
+std::string Plain(const std::vector<Cell>& row) { return Line(row, false); }
+std::string Coloured(const std::vector<Cell>& row) { return Line(row, true); }
 
-TEST(RowAsText, CutsTrailingBlanksAndTheCodesThatLookBlank) {
+TEST(TextRows, CutsTrailingBlanksAndTheCodesThatLookBlank) {
     using namespace std::string_literals;
     struct Case {
         std::string Cells;
@@ -41,16 +47,19 @@ TEST(RowAsText, CutsTrailingBlanksAndTheCodesThatLookBlank) {
     EXPECT_EQ(Plain(Row(std::string(80, 'z'))), std::string(80, 'z'));
 }
 
-TEST(RowAsText, ColoursAreSetWhereTheyChangeAndResetAtTheEnd) {
+TEST(TextRows, ColoursAreSetWhereTheyChangeAndResetAtTheEnd) {
     std::vector<Cell> row = Row("ab", 0x07);
     row[2] = Cell{'c', 0x4F};
     row[3] = Cell{'d', 0x84};
-    row[4] = Cell{' ', 0x10};  // a trailing blank is cut, coloured or not
-    EXPECT_EQ(Coloured(row), "\x1b[0;37;40mab\x1b[0;97;41mc\x1b[0;5;31;40md\x1b[0m");
+    row[4] = Cell{' ', 0x17};  // a blank on a coloured background is part of the picture
+    row[5] = Cell{0, 0x0F};    // a blank on black is cut, whatever its foreground
+    EXPECT_EQ(Coloured(row), "\x1b[0;37;40mab\x1b[0;97;41mc\x1b[0;5;31;40md\x1b[0;37;44m \x1b[0m");
     EXPECT_EQ(Coloured(Row("")), "\x1b[0m");
+    // Without colours the same blank is cut.
+    EXPECT_EQ(Plain(row), "abcd");
 }
 
-TEST(RowAsText, EveryPcColourHasItsSgrNumber) {
+TEST(TextRows, EveryPcColourHasItsSgrNumber) {
     const int foregrounds[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
     const int backgrounds[8] = {40, 44, 42, 46, 41, 45, 43, 47};
     for (int colour = 0; colour < 16; ++colour) {

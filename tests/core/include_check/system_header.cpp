@@ -1,0 +1,3 @@
+// Pure, but for one system header.
+#include <string>
+#include <unistd.h>
