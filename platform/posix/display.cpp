@@ -14,7 +14,6 @@
 #include "core/cp437.h"
 #include "core/text_rows.h"
 #include "platform/host_io.h"
-#include "platform/posix/scrolled_rows.h"
 #include "platform/terminal_session.h"
 
 namespace Display {
@@ -245,10 +244,14 @@ void FinishTerminal(const Cell* grid, int columns, int rows, int cursorRow) {
 
 // Text ----------------------------------------------------------------------
 
+// A row that scrolls off goes out as a line as it leaves, through the
+// same buffer as the rest: a long show holds no more than one flush of it.
+void ScrollText(const Cell* grid, int columns) {
+    AppendRow(State.Text, grid, columns, State.ColouredText);
+    if (FlushDue()) Flush();
+}
+
 void FinishText(const Cell* grid, int columns, int rows) {
-    if (const int failure = ScrolledRows::Drain(); failure != 0 && State.OutputFailure == 0) {
-        State.OutputFailure = failure;
-    }
     int last = rows;
     while (last > 0 && TextRows::TextLength(grid + static_cast<size_t>(last - 1) * columns, columns, State.ColouredText) == 0) {
         --last;
@@ -274,10 +277,7 @@ void StartOutput(Size screen, Size terminal, bool colouredText, int outFd) {
         .TerminalColumns = terminal.Columns,
         .ColouredText = colouredText,
     };
-    if (text) {
-        State.Text.reserve(FlushThreshold + 4096);
-        ScrolledRows::Start(screen.Columns, colouredText);
-    }
+    if (text) State.Text.reserve(FlushThreshold + 4096);
     if (!onTerminal) return;
     State.Out.reserve(FlushThreshold + 4096);
     // Nothing of what the terminal showed may stay beside a smaller screen.
@@ -330,10 +330,10 @@ void ScrollingUp(const Cell* grid, int columns, int rows) {
     switch (State.Current) {
     case Kind::Terminal:
         ScrollTerminal(grid, columns, rows);
-        if (State.AlsoText) ScrolledRows::Add(grid);
+        if (State.AlsoText) ScrollText(grid, columns);
         break;
     case Kind::Text:
-        ScrolledRows::Add(grid);
+        ScrollText(grid, columns);
         break;
     case Kind::Memory:
         ++State.ScrolledCount;
