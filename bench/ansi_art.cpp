@@ -88,7 +88,32 @@ void AppendLine(std::string& out, size_t length, bool first) {
     out += LineEnd;
 }
 
-size_t RandomLineLength() { return Between(ShortestLine, LongestLine); }
+// Random CP437 text: any byte from the blank up, so no control character
+// (no CR, LF, ESC or mark 26), and now and then a double quote.
+void AppendShortLine(std::string& out, size_t length) {
+    for (size_t i = LineEnd.size(); i < length; ++i) out += static_cast<char>(Between(0x20, 0xFF));
+    out += LineEnd;
+}
+
+void AppendLineOf(Kind kind, std::string& out, size_t length, bool first) {
+    if (kind == Kind::ShortLines) {
+        AppendShortLine(out, length);
+    } else {
+        AppendLine(out, length, first);
+    }
+}
+
+struct LineLengths {
+    size_t Shortest;
+    size_t Longest;
+};
+
+LineLengths LengthsOf(Kind kind) {
+    if (kind == Kind::ShortLines) return {ShortestShortLine, LongestShortLine};
+    return {ShortestLine, LongestLine};
+}
+
+size_t RandomLineLength(const LineLengths& lengths) { return Between(lengths.Shortest, lengths.Longest); }
 
 class Output {
 public:
@@ -113,28 +138,30 @@ private:
 
 }  // namespace
 
-void WriteSourceOfSize(const std::string& path, uint64_t bytes, uint64_t seed) {
-    if (bytes < ShortestLine) throw std::invalid_argument("source too small");
+void WriteSourceOfSize(Kind kind, const std::string& path, uint64_t bytes, uint64_t seed) {
+    const LineLengths lengths = LengthsOf(kind);
+    if (bytes < lengths.Shortest) throw std::invalid_argument("source too small");
     State = seed;
     Output output(path);
     uint64_t left = bytes;
     for (bool first = true; left > 0; first = false) {
         // The last lines are sized so that the source ends exactly at `bytes`
-        // and no line is shorter than ShortestLine.
-        size_t length = left <= LongestLine ? left : RandomLineLength();
-        if (left > LongestLine && left - length < ShortestLine) length = left - ShortestLine;
-        AppendLine(output.Buffer(), length, first);
+        // and no line is shorter than the shortest.
+        size_t length = left <= lengths.Longest ? left : RandomLineLength(lengths);
+        if (left > lengths.Longest && left - length < lengths.Shortest) length = left - lengths.Shortest;
+        AppendLineOf(kind, output.Buffer(), length, first);
         left -= length;
         output.FlushIfFull();
     }
     output.Flush();
 }
 
-void WriteSourceOfLines(const std::string& path, uint64_t lines, uint64_t seed) {
+void WriteSourceOfLines(Kind kind, const std::string& path, uint64_t lines, uint64_t seed) {
+    const LineLengths lengths = LengthsOf(kind);
     State = seed;
     Output output(path);
     for (uint64_t i = 0; i < lines; ++i) {
-        AppendLine(output.Buffer(), RandomLineLength(), i == 0);
+        AppendLineOf(kind, output.Buffer(), RandomLineLength(lengths), i == 0);
         output.FlushIfFull();
     }
     output.Flush();

@@ -27,7 +27,9 @@ int main(int argc, char** argv) {
         Table::PrintHeader();
         ProgramFigures::Run(argv[1], sources);
         MemoryFigures::Run(argv[1], sources);
-        WriterFigures::RunThroughput(AnsiArt::ReadWhole(sources.Of64MiB.Path));
+        for (const Source* stream : sources.AnsiStreams()) {
+            WriterFigures::RunThroughput(stream->Label, AnsiArt::ReadWhole(stream->Path));
+        }
         ViewerFigures::Run(argv[1], sources);
         WriterFigures::RunCharacterCosts();
         Table::PrintFooter();

@@ -18,9 +18,8 @@ namespace fs = std::filesystem;
 
 using Conversion::Program;
 
-constexpr long MostKiB = 4096;  // 4 MiB
+constexpr long MostKiB = 2048;  // 2 MiB
 constexpr long FlatWithinKiB = 256;
-constexpr unsigned GiantRepeats = 16;  // the 64 MiB source 16 times: 1 GiB
 // The 1 GiB source and quorvel's include file of it, with room to spare.
 constexpr uint64_t GiantNeedsBytes = uint64_t{3} << 30;
 constexpr const char* FloorProgram = "quorvel_floor";
@@ -53,18 +52,18 @@ std::vector<double> FloorPeaks(const std::string& programs, Program program, con
 }
 
 std::string Figure(Program program, const Source& source) {
-    return std::string(Conversion::Name(program)) + " peak memory, " + source.Label + " source";
+    return std::string(Conversion::Name(program)) + " peak memory, " + source.Label;
 }
 
 std::string Verdict(bool met) { return met ? "met" : "MISSED"; }
 
-std::string LargeTarget() { return "<= 4 MiB, +-" + std::to_string(FlatWithinKiB) + " KiB"; }
+std::string LargeTarget() { return "<= 2 MiB, +-" + std::to_string(FlatWithinKiB) + " KiB"; }
 
 void PrintSmall(Program program, const Source& source, const std::vector<double>& peaks,
                 const std::vector<double>& floor) {
     const long kib = static_cast<long>(Table::Median(peaks));
     Table::Print({Figure(program, source), Table::KiBOf(peaks), "floor " + Table::KiBOf(floor),
-                  Table::KiBChange(kib - static_cast<long>(Table::Median(floor))), "<= 4 MiB",
+                  Table::KiBChange(kib - static_cast<long>(Table::Median(floor))), "<= 2 MiB",
                   Verdict(kib <= MostKiB)});
 }
 
@@ -89,8 +88,7 @@ uint64_t FreeBytes(const std::string& directory) {
 // quorvel on a 1 GiB source, made only for this row and removed after it:
 // one run, which takes seconds.
 void RunGiant(const std::string& programs, const Sources& sources, long smallKiB) {
-    Source giant{(fs::path(sources.Directory) / "art-1GiB.ans").string(), "1 GiB",
-                 AnsiArt::Times(sources.Of64MiB.Facts, GiantRepeats)};
+    const Source giant = GiantSource(sources);
     const uint64_t free = FreeBytes(sources.Directory);
     if (free < GiantNeedsBytes) {
         const std::string disk = "free " + Table::Fixed(static_cast<double>(free) / (1 << 30), 1) + " GiB, needs 3";
@@ -98,7 +96,7 @@ void RunGiant(const std::string& programs, const Sources& sources, long smallKiB
         return;
     }
     try {
-        AnsiArt::WriteRepeated(giant.Path, sources.Of64MiB.Path, GiantRepeats);
+        AnsiArt::WriteRepeated(giant.Path, sources.Art.Of64MiB.Path, GiantRepeats);
         PrintLarge(Program::Quorvel, giant, Peaks(programs, Program::Quorvel, sources, giant, 1), smallKiB);
     } catch (const std::runtime_error& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
@@ -111,20 +109,20 @@ void RunGiant(const std::string& programs, const Sources& sources, long smallKiB
 void RunProgram(const std::string& programs, const Sources& sources, Program program,
                 const std::vector<const Source*>& large) {
     if (!fs::exists(fs::path(programs) / Conversion::Name(program))) {
-        PrintNotRun(Figure(program, sources.Of1MiB), "-", "not built");
+        PrintNotRun(Figure(program, sources.Art.Of1MiB), "-", "not built");
         return;
     }
     long smallKiB = 0;
     try {
-        const std::vector<double> small = Peaks(programs, program, sources, sources.Of1MiB, Table::Runs);
-        PrintSmall(program, sources.Of1MiB, small, FloorPeaks(programs, program, sources, sources.Of1MiB));
+        const std::vector<double> small = Peaks(programs, program, sources, sources.Art.Of1MiB, Table::Runs);
+        PrintSmall(program, sources.Art.Of1MiB, small, FloorPeaks(programs, program, sources, sources.Art.Of1MiB));
         smallKiB = static_cast<long>(Table::Median(small));
         for (const Source* source : large) {
             PrintLarge(program, *source, Peaks(programs, program, sources, *source, Table::Runs), smallKiB);
         }
     } catch (const std::runtime_error& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
-        PrintNotRun(Figure(program, sources.Of1MiB), "-", "FAILED");
+        PrintNotRun(Figure(program, sources.Art.Of1MiB), "-", "FAILED");
         return;
     }
     if (program == Program::Quorvel) RunGiant(programs, sources, smallKiB);
@@ -134,8 +132,14 @@ void RunProgram(const std::string& programs, const Sources& sources, Program pro
 
 void Run(const std::string& programDirectory, const Sources& sources) {
     const std::string programs = ChildRun::AbsolutePath(programDirectory);
-    RunProgram(programs, sources, Program::Quorvel, {&sources.Of64MiB});
-    RunProgram(programs, sources, Program::Quorvel2, {&sources.ManyLines});
+    std::vector<const Source*> quorvelLarge, quorvel2Large;
+    for (const SourceSet* set : sources.Kinds()) {
+        if (!set->Present) continue;
+        quorvelLarge.push_back(&set->Of64MiB);
+        quorvel2Large.push_back(&set->ManyLines);
+    }
+    RunProgram(programs, sources, Program::Quorvel, quorvelLarge);
+    RunProgram(programs, sources, Program::Quorvel2, quorvel2Large);
 }
 
 }  // namespace MemoryFigures

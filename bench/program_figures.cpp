@@ -24,18 +24,15 @@ constexpr uint64_t SmallSource = uint64_t{1} << 20;  // and less: many runs
 
 enum class Reference { Copy, Floor };
 
+enum class CoresAllowed { Two, One };
+
 struct TimedCase {
     Program Which;
     const Source* From;
     Reference Against;
     double Target;  // the most the program's median may be, as a ratio to the reference's
-    // A row more, to watch: the same runs with only one core allowed, where
-    // the converters start no helper thread; it shows that a helper they
-    // may start on two costs nothing to a user who has one.
-    bool OnOneCoreToo = false;
+    CoresAllowed Cores = CoresAllowed::Two;
 };
-
-constexpr bool AndOnOneCore = true;
 
 struct Timings {
     std::vector<double> Copies;
@@ -118,35 +115,57 @@ void PrintTimes(const std::string& figure, const TimedCase& c, const Timings& ti
     PrintToWatch("  floor: read it, write as many bytes", timings.Floors, "cp", timings.Copies);
 }
 
-// The program's runs on one core against its reference's on that core.
-void PrintOneCoreTimes(const std::string& figure, const TimedCase& c, const Timings& timings) {
-    PrintToWatch(figure, timings.Conversions, ReferenceName(c), ReferenceTimes(c, timings));
-}
-
 void PrintNotRun(const std::string& figure, const std::string& why) {
     Table::Print({figure, "-", "-", "-", "-", why});
 }
 
-enum class CoresAllowed { Two, One };
+std::string FigureName(const TimedCase& c) {
+    return std::string(Conversion::Name(c.Which)) + ", " + c.From->Label + ", " +
+           (c.Cores == CoresAllowed::One ? "one core" : "whole run");
+}
 
-void RunCase(const std::string& programs, const Sources& sources, const TimedCase& c, CoresAllowed cores) {
-    const bool oneCore = cores == CoresAllowed::One;
-    const std::string figure = std::string(Conversion::Name(c.Which)) + ", " + c.From->Label + " source, " +
-                               (oneCore ? "one core" : "whole run");
+void RunCase(const std::string& programs, const Sources& sources, const TimedCase& c) {
+    const std::string figure = FigureName(c);
     if (!fs::exists(fs::path(programs) / Conversion::Name(c.Which))) {
         PrintNotRun(figure, "not built");
         return;
     }
     try {
-        if (oneCore) {
-            PrintOneCoreTimes(figure, c, TimeOnOneCore(programs, c, sources));
-        } else {
-            PrintTimes(figure, c, TimeInTurns(programs, c, sources));
-        }
+        const bool oneCore = c.Cores == CoresAllowed::One;
+        PrintTimes(figure, c, oneCore ? TimeOnOneCore(programs, c, sources) : TimeInTurns(programs, c, sources));
     } catch (const std::runtime_error& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
         PrintNotRun(figure, "FAILED");
     }
+}
+
+// The targets of a kind of source: real art is held to the made art's.
+struct Targets {
+    double Small;  // 4 KiB and 32 KiB, against cp
+    double Quorvel1MiB;
+    double Quorvel2_1MiB;
+    double Quorvel64MiB;  // against the floor, on two cores and on one
+    double ManyLines;     // quorvel2 on 32,767 lines, against cp
+};
+
+Targets TargetsOf(SourceKind kind) {
+    if (kind == SourceKind::ShortLines) return {0.6, 1.2, 1.3, 1.5, 1.6};
+    return {0.6, 1.0, 1.1, 1.25, 1.6};
+}
+
+std::vector<TimedCase> CasesOf(const SourceSet& set) {
+    const Targets t = TargetsOf(set.Kind);
+    return {
+        {Program::Quorvel, &set.Of4KiB, Reference::Copy, t.Small},
+        {Program::Quorvel, &set.Of32KiB, Reference::Copy, t.Small},
+        {Program::Quorvel, &set.Of1MiB, Reference::Copy, t.Quorvel1MiB},
+        {Program::Quorvel, &set.Of64MiB, Reference::Floor, t.Quorvel64MiB},
+        {Program::Quorvel, &set.Of64MiB, Reference::Floor, t.Quorvel64MiB, CoresAllowed::One},
+        {Program::Quorvel2, &set.Of4KiB, Reference::Copy, t.Small},
+        {Program::Quorvel2, &set.Of32KiB, Reference::Copy, t.Small},
+        {Program::Quorvel2, &set.Of1MiB, Reference::Copy, t.Quorvel2_1MiB},
+        {Program::Quorvel2, &set.ManyLines, Reference::Copy, t.ManyLines},
+    };
 }
 
 }  // namespace
@@ -154,21 +173,14 @@ void RunCase(const std::string& programs, const Sources& sources, const TimedCas
 void Run(const std::string& programDirectory, const Sources& sources) {
     const std::string programs = ChildRun::AbsolutePath(programDirectory);
     // The sizes users' files have, against cp; then the large sources, where
-    // quorvel is held to the floor and quorvel2 to cp, and watched on one
-    // core as well.
-    const std::vector<TimedCase> cases{
-        {Program::Quorvel, &sources.Of4KiB, Reference::Copy, 1.0},
-        {Program::Quorvel, &sources.Of32KiB, Reference::Copy, 1.0},
-        {Program::Quorvel, &sources.Of1MiB, Reference::Copy, 1.25},
-        {Program::Quorvel, &sources.Of64MiB, Reference::Floor, 1.25, AndOnOneCore},
-        {Program::Quorvel2, &sources.Of4KiB, Reference::Copy, 1.0},
-        {Program::Quorvel2, &sources.Of32KiB, Reference::Copy, 1.0},
-        {Program::Quorvel2, &sources.Of1MiB, Reference::Copy, 1.5},
-        {Program::Quorvel2, &sources.ManyLines, Reference::Copy, 2.0, AndOnOneCore},
-    };
-    for (const TimedCase& c : cases) {
-        RunCase(programs, sources, c, CoresAllowed::Two);
-        if (c.OnOneCoreToo) RunCase(programs, sources, c, CoresAllowed::One);
+    // quorvel is held to the floor (on one core as well as two) and
+    // quorvel2 to cp. Each kind of source in turn.
+    for (const SourceSet* set : sources.Kinds()) {
+        if (!set->Present) {
+            Table::Print({"quorvel and quorvel2, real-art sources", "-", set->Absent, "-", "-", "skipped: no examples"});
+            continue;
+        }
+        for (const TimedCase& c : CasesOf(*set)) RunCase(programs, sources, c);
     }
 }
 

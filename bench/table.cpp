@@ -10,11 +10,11 @@
 namespace Table {
 namespace {
 
-constexpr int FigureWidth = 44;
+constexpr int FigureWidth = 46;
 constexpr int MeasuredWidth = 22;
-constexpr int ReferenceWidth = 30;
-constexpr int RatioWidth = 10;
-constexpr int TargetWidth = 20;
+constexpr int ReferenceWidth = 33;
+constexpr int RatioWidth = 12;
+constexpr int TargetWidth = 22;
 constexpr int VerdictWidth = 13;
 
 bool Missed = false;

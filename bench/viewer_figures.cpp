@@ -17,7 +17,7 @@ constexpr const char* ViewerName = "quorview";
 constexpr const char* PeerName = "quorvel_vterm_view";
 constexpr const char* PictureName = "picture.png";
 constexpr double SpeedTarget = 10.0;  // libvterm's time over quorview's, at least
-constexpr long MostKiB = 4096;
+constexpr long MostKiB = 2560;  // 2.5 MiB
 constexpr long FlatWithinKiB = 256;
 
 std::string Verdict(bool met) { return met ? "met" : "MISSED"; }
@@ -36,14 +36,16 @@ double Seconds(const ChildRun::Command& command) {
     return run.Seconds;
 }
 
-// quorview and the peer take turns on the 64 MiB source, after a round
-// that warms the page cache.
-void RunSpeed(const std::string& programs, const Sources& sources) {
-    const std::string figure = "quorview --plain, 64 MiB source, whole run";
-    const ChildRun::Command peer{{programs + "/" + PeerName, sources.Of64MiB.FileName()}, sources.Directory, ""};
+std::string SpeedFigure(const Source& source) { return "quorview --plain, " + source.Label + ", whole run"; }
+
+// quorview and the peer take turns on a 64 MiB source, after a round that
+// warms the page cache.
+void RunSpeed(const std::string& programs, const Sources& sources, const Source& source) {
+    const std::string figure = SpeedFigure(source);
+    const ChildRun::Command peer{{programs + "/" + PeerName, source.FileName()}, sources.Directory, ""};
     std::vector<double> ours, theirs;
     for (int run = -1; run < Table::ProgramRuns; ++run) {
-        const double a = Seconds(Plain(programs, sources, sources.Of64MiB));
+        const double a = Seconds(Plain(programs, sources, source));
         const double b = Seconds(peer);
         if (run < 0) continue;
         ours.push_back(a);
@@ -75,42 +77,66 @@ std::vector<double> Peaks(const ChildRun::Command& command, const Sources& sourc
     return peaks;
 }
 
-// One form of the viewer on the 1 MiB source, then on the 64 MiB one
-// (`largeRuns` runs: a picture of it takes seconds).
-void RunMemory(const std::string& form, const ChildRun::Command& small, const ChildRun::Command& large,
-               const Sources& sources, int largeRuns) {
-    const std::vector<double> smallPeaks = Peaks(small, sources, Table::Runs);
-    const long smallKiB = static_cast<long>(Table::Median(smallPeaks));
-    Table::Print({"quorview " + form + " peak memory, 1 MiB source", Table::KiBOf(smallPeaks), "-", "-", "<= 4 MiB",
-                  Verdict(smallKiB <= MostKiB)});
-    const std::vector<double> largePeaks = Peaks(large, sources, largeRuns);
-    const long kib = static_cast<long>(Table::Median(largePeaks));
+using CommandFor = ChildRun::Command (*)(const std::string&, const Sources&, const Source&);
+
+std::string MemoryFigure(const std::string& form, const Source& source) {
+    return "quorview " + form + " peak memory, " + source.Label;
+}
+
+std::string LargeTarget() { return "<= 2.5 MiB, +-" + std::to_string(FlatWithinKiB) + " KiB"; }
+
+// One form of the viewer on a large source, against its figure on the
+// 1 MiB source (`runs` runs: a picture of it takes seconds).
+void RunLargeMemory(const std::string& form, const ChildRun::Command& command, const Source& source,
+                    const Sources& sources, int runs, long smallKiB) {
+    const std::vector<double> peaks = Peaks(command, sources, runs);
+    const long kib = static_cast<long>(Table::Median(peaks));
     const long growth = kib - smallKiB;
     const bool flat = growth <= FlatWithinKiB && growth >= -FlatWithinKiB;
-    Table::Print({"quorview " + form + " peak memory, 64 MiB source",
-                  largeRuns == 1 ? Table::KiB(kib) : Table::KiBOf(largePeaks), "1 MiB source " + Table::KiB(smallKiB),
-                  Table::KiBChange(growth), "<= 4 MiB, +-" + std::to_string(FlatWithinKiB) + " KiB",
+    Table::Print({MemoryFigure(form, source), runs == 1 ? Table::KiB(kib) : Table::KiBOf(peaks),
+                  "1 MiB source " + Table::KiB(smallKiB), Table::KiBChange(growth), LargeTarget(),
                   Verdict(kib <= MostKiB && flat)});
 }
 
-void Guarded(const std::string& figure, void (*run)(const std::string&, const Sources&), const std::string& programs,
-             const Sources& sources) {
+// --plain on the 1 GiB source, made for this row and removed after it.
+void RunGiantMemory(const std::string& programs, const Sources& sources, long smallKiB) {
+    const Source giant = GiantSource(sources);
+    if (fs::space(sources.Directory).available < 2 * giant.Facts.Bytes) {
+        Table::Print({MemoryFigure("--plain", giant), "-", "-", "-", LargeTarget(), "skipped: disk"});
+        return;
+    }
+    AnsiArt::WriteRepeated(giant.Path, sources.Art.Of64MiB.Path, GiantRepeats);
     try {
-        run(programs, sources);
+        RunLargeMemory("--plain", Plain(programs, sources, giant), giant, sources, 1, smallKiB);
+    } catch (const std::runtime_error&) {
+        fs::remove(giant.Path);
+        throw;
+    }
+    fs::remove(giant.Path);
+}
+
+// One form of the viewer on the 1 MiB source, then on each 64 MiB ANSI
+// stream, then (--plain only) on the 1 GiB one.
+void RunMemory(const std::string& programs, const Sources& sources, const std::string& form, CommandFor command,
+               int largeRuns) {
+    const std::vector<double> smallPeaks = Peaks(command(programs, sources, sources.Art.Of1MiB), sources, Table::Runs);
+    const long smallKiB = static_cast<long>(Table::Median(smallPeaks));
+    Table::Print({MemoryFigure(form, sources.Art.Of1MiB), Table::KiBOf(smallPeaks), "-", "-", "<= 2.5 MiB",
+                  Verdict(smallKiB <= MostKiB)});
+    for (const Source* stream : sources.AnsiStreams()) {
+        RunLargeMemory(form, command(programs, sources, *stream), *stream, sources, largeRuns, smallKiB);
+    }
+    if (command == Plain) RunGiantMemory(programs, sources, smallKiB);
+}
+
+template <typename Run>
+void Guarded(const std::string& figure, Run run) {
+    try {
+        run();
     } catch (const std::runtime_error& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
         Table::Print({figure, "-", "-", "-", "-", "FAILED"});
     }
-}
-
-void RunPlainMemory(const std::string& programs, const Sources& sources) {
-    RunMemory("--plain", Plain(programs, sources, sources.Of1MiB), Plain(programs, sources, sources.Of64MiB), sources,
-              Table::Runs);
-}
-
-void RunPictureMemory(const std::string& programs, const Sources& sources) {
-    RunMemory("--png", Picture(programs, sources, sources.Of1MiB), Picture(programs, sources, sources.Of64MiB),
-              sources, 1);
 }
 
 }  // namespace
@@ -118,12 +144,17 @@ void RunPictureMemory(const std::string& programs, const Sources& sources) {
 void Run(const std::string& programDirectory, const Sources& sources) {
     const std::string programs = ChildRun::AbsolutePath(programDirectory);
     if (!fs::exists(fs::path(programs) / ViewerName)) {
-        Table::Print({"quorview --plain, 64 MiB source, whole run", "-", "-", "-", "-", "not built"});
+        Table::Print({SpeedFigure(sources.Art.Of64MiB), "-", "-", "-", "-", "not built"});
         return;
     }
-    Guarded("quorview --plain, 64 MiB source, whole run", RunSpeed, programs, sources);
-    Guarded("quorview --plain peak memory", RunPlainMemory, programs, sources);
-    Guarded("quorview --png peak memory", RunPictureMemory, programs, sources);
+    for (const Source* stream : sources.AnsiStreams()) {
+        Guarded(SpeedFigure(*stream), [&] { RunSpeed(programs, sources, *stream); });
+    }
+    if (!sources.RealArt.Present) {
+        Table::Print({"quorview --plain, real art", "-", sources.RealArt.Absent, "-", "-", "skipped: no examples"});
+    }
+    Guarded("quorview --plain peak memory", [&] { RunMemory(programs, sources, "--plain", Plain, Table::Runs); });
+    Guarded("quorview --png peak memory", [&] { RunMemory(programs, sources, "--png", Picture, 1); });
 }
 
 }  // namespace ViewerFigures

@@ -58,7 +58,7 @@ double WriterPass(std::string_view stream) {
 }
 
 // Returns libvterm's median time for the whole stream.
-double Throughput(std::string_view stream) {
+double Throughput(const std::string& label, std::string_view stream) {
     std::vector<double> peerSeconds, peer, writer;
     for (int run = 0; run < Table::Runs; ++run) {
         peerSeconds.push_back(PeerPass(stream));
@@ -68,7 +68,7 @@ double Throughput(std::string_view stream) {
     const double ours = Table::Median(writer);
     const double theirs = Table::Median(peer);
     const double ratio = ours / theirs;
-    Table::Print({"WriteText, 64 MiB ANSI stream, 80x25", Table::Fixed(ours, 0) + " MiB/s",
+    Table::Print({"WriteText, " + label + ", 80x25", Table::Fixed(ours, 0) + " MiB/s",
                   "libvterm " + Table::Fixed(theirs, 0) + " MiB/s", Table::Fixed(ratio, 1) + "x",
                   ">= " + Table::Fixed(ThroughputTarget, 0) + "x", ratio >= ThroughputTarget ? "met" : "MISSED"});
     return Table::Median(peerSeconds);
@@ -138,7 +138,7 @@ void CharacterCosts() {
 
 }  // namespace
 
-double RunThroughput(const std::string& stream) { return Throughput(stream); }
+double RunThroughput(const std::string& label, const std::string& stream) { return Throughput(label, stream); }
 
 void RunCharacterCosts() { CharacterCosts(); }
 

@@ -6,10 +6,10 @@
 
 namespace WriterFigures {
 
-// The writer's throughput. `stream` is the 64 MiB ANSI source, written as
-// a terminal would get it. Returns libvterm's time for the whole stream
-// (the median).
-double RunThroughput(const std::string& stream);
+// The writer's throughput. `stream` is a 64 MiB ANSI source (its table
+// label `label`), written as a terminal would get it. Returns libvterm's
+// time for the whole stream (the median).
+double RunThroughput(const std::string& label, const std::string& stream);
 // What one character costs, written or echoed.
 void RunCharacterCosts();
 
