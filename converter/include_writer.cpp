@@ -19,10 +19,9 @@ constexpr size_t MaxChunkLines = ChunkSize / 16;
 static_assert(ChunkSize > LineRoom + CRLF.size());
 
 // Invariants:
-// - Buffer is the chunk writer's room; Buffer[0, Buffered) is what goes to
-//   the file next, at At: the rest of a line begun in the last chunk, then
-//   whole lines, LineEnds[0, Lines) where each ends; a line being built
-//   lies right behind them;
+// - Buffer[0, Buffered) is what goes to the file next, at At: the rest of a
+//   line begun in the last chunk, then whole lines, LineEnds[0, Lines)
+//   where each ends; a line being built lies right behind them;
 // - Failed: a chunk did not get in whole; no line may follow.
 // - Replacing: the lines go to a replacement (ReplacementHandle), the file
 //   itself (Handle) held locked until the replacement takes its place.
@@ -31,7 +30,6 @@ struct WriterState {
     int ReplacementHandle = HostFiles::NoHandle;
     bool Replacing = false;
     HostFiles::FileIdentity Identity{};
-    char* Buffer = nullptr;
     int64_t At = 0;
     size_t Buffered = 0;
     size_t Lines = 0;
@@ -43,8 +41,9 @@ struct WriterRules {
     bool Replace = false;
 };
 WriterRules Rules;
-// Storage that State describes, with the chunk writer's room.
-static_assert(ChunkSize + LineRoom + CRLF.size() + QuoteRule::WriteAhead <= HostFiles::ChunkRoomSize);
+// Storage that State describes: a chunk, and room for the line that ends
+// past it.
+alignas(4096) char Buffer[ChunkSize + LineRoom + CRLF.size() + QuoteRule::WriteAhead];
 uint32_t LineEnds[MaxChunkLines];
 
 [[noreturn]] void Raise(int number, int16_t location) { RaiseRunError(static_cast<int16_t>(number), location); }
@@ -61,16 +60,13 @@ RunError WriteOut(size_t size) {
     if (State.Failed) return {ErrorNumber::DiskFull, PgmCtr::WriteInclude};
     if (size == 0) return {0, 0};
     const size_t lines = static_cast<size_t>(std::upper_bound(LineEnds, LineEnds + State.Lines, size) - LineEnds);
-    const char* const written = State.Buffer;
-    const RunError failure = FailureOf(HostFiles::WriteLines({written, size}, {LineEnds, lines}));
+    const RunError failure = FailureOf(HostFiles::WriteLines({Buffer, size}, {LineEnds, lines}));
     if (failure.Number != 0) {
         State.Failed = true;
         State.Buffered = State.Lines = 0;
         return failure;
     }
-    // The rest goes on in the next room, which may be another.
-    State.Buffer = HostFiles::ChunkRoom();
-    std::memmove(State.Buffer, written + size, State.Buffered - size);
+    std::memmove(Buffer, Buffer + size, State.Buffered - size);
     std::transform(LineEnds + lines, LineEnds + State.Lines, LineEnds,
                    [size](uint32_t end) { return end - static_cast<uint32_t>(size); });
     State.At += static_cast<int64_t>(size);
@@ -99,7 +95,6 @@ void StartAtMarkOrEnd() {
     const char* const mark = std::find(tail, tail + got, EndOfFileMark);
     State.At = from + (mark - tail);
     HostFiles::StartLines(State.Handle, State.At, {mark, static_cast<size_t>(tail + got - mark)});
-    State.Buffer = HostFiles::ChunkRoom();
 }
 
 // The new lines go to a file of their own, which takes the old one's place
@@ -113,7 +108,6 @@ void StartReplacing(std::string_view path, bool created) {
     State.Replacing = true;
     State.At = 0;
     HostFiles::StartLines(handle, 0, {});
-    State.Buffer = HostFiles::ChunkRoom();
 }
 
 // The file opened and locked, and still the one its path names once locked:
@@ -165,13 +159,13 @@ void WriteLine(std::string_view text) {
 
 char* BeginLine(size_t room) {
     if (room > LineRoom) Raise(ErrorNumber::StringTooLong, PgmCtr::IncludeLineTooLong);
-    return State.Buffer + State.Buffered;
+    return Buffer + State.Buffered;
 }
 
 void EndLine(size_t length) {
     if (length > MaxStringLength) Raise(ErrorNumber::StringTooLong, PgmCtr::IncludeLineTooLong);
     if (State.Failed) Raise(ErrorNumber::DiskFull, PgmCtr::WriteInclude);
-    State.Buffered = static_cast<size_t>(Converter::CopyInto(State.Buffer + State.Buffered + length, CRLF) - State.Buffer);
+    State.Buffered = static_cast<size_t>(Converter::CopyInto(Buffer + State.Buffered + length, CRLF) - Buffer);
     LineEnds[State.Lines++] = static_cast<uint32_t>(State.Buffered);
     if (State.Buffered >= ToChunkEnd()) {
         WriteOutOrRaise(ToChunkEnd());
@@ -182,14 +176,8 @@ void EndLine(size_t length) {
 
 void Complete() {
     WriteOutOrRaise(State.Buffered);
-    if (const RunError failure = StoredFailure(); failure.Number != 0) RaiseRunError(failure.Number, failure.Location);
     if (!State.Replacing) return;
     if (const int error = HostFiles::PutReplacementInPlace()) Raise(error, PgmCtr::PutReplacementInPlace);
-}
-
-RunError StoredFailure() {
-    if (!IsOpen()) return {0, 0};
-    return FailureOf(HostFiles::FlushLines());
 }
 
 void Close() {

@@ -46,11 +46,6 @@ void EndLine(size_t length);
 // Every line written so far is in the file; raises when the file cannot
 // take them.
 void Complete();
-// Waits until the lines given to the file so far are stored (those still
-// waiting for a chunk to fill are not), and tells the failure to store
-// them, if there was one; a number of 0 otherwise. A failure to store
-// lines built before a later error came first, and is the run's.
-RunError StoredFailure();
 // Does what Complete does where it still can, then releases the file;
 // never raises, so that it can follow any failure.
 void Close();

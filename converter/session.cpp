@@ -156,9 +156,6 @@ int FinishRun() {
 }
 
 int ReportFatalError(RunError error) {
-    // Lines the file did not take were built before the error: that failure
-    // came first, as it would have with every chunk stored at once.
-    if (const RunError stored = IncludeWriter::StoredFailure(); stored.Number != 0) error = stored;
     WarnWhenLineFeedsOnly();
     if (State.Interactive) ShowFatalErrorReport(error);
     if (StandardErrorTakesExtras()) SayOnStandardError(FileOfError(error), ErrorLine(error));

@@ -61,8 +61,7 @@ int FinishRun();
 
 // The top level's answer to a RunError: the fatal error report, every open
 // file closed (the include file keeping every whole line written); the
-// run's status, the error number. When the include file failed to take
-// lines built before the error, that failure is the one reported.
+// run's status, the error number.
 int ReportFatalError(RunError error);
 
 }  // namespace ConverterSession

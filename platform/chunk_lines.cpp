@@ -91,8 +91,6 @@ ChunkOutcome Store(std::string_view bytes, std::span<const uint32_t> lineEnds) {
     return outcome;
 }
 
-HostFiles::ChunkOutcome FirstFailure() { return File.Failure; }
-
 void Stop() { File = FileState{}; }
 
 }  // namespace ChunkLines

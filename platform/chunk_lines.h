@@ -25,8 +25,6 @@ void Start(int handle, int64_t at, std::string_view replaced);
 // Stores one chunk at the end of the new lines; once a chunk has failed,
 // that failure again, and nothing is written.
 HostFiles::ChunkOutcome Store(std::string_view bytes, std::span<const uint32_t> lineEnds);
-// The first chunk the file did not take, or an outcome without an error.
-HostFiles::ChunkOutcome FirstFailure();
 // Cuts the file back to its whole new lines, or puts back what they went
 // over when none is whole. Does nothing when no file is being written.
 void CutBack();

@@ -4,8 +4,7 @@
 // become UTF-8 host paths only here. Every operation that can fail returns
 // the error number of the failure (ErrorNumber in run_errors.h), or 0 when
 // it succeeded. Handles are plain integers; NoHandle stands for "no file".
-// Everything here is synchronous, an operation over when it returns, but
-// for the chunk writer's WriteLines (see there).
+// Everything here is synchronous, an operation over when it returns.
 #pragma once
 
 #include <cstddef>
@@ -87,22 +86,10 @@ int ReadAt(int handle, int64_t at, std::span<char> bytes, size_t& got);
 // file. StartLines says where the new lines begin: at `at`, where
 // `replaced` stands (the bytes from there to the file's end, at most a few
 // hundred: an end-of-file mark and what follows it), or at the end. Each
-// WriteLines then appends its bytes; they may end inside a line (chunks
-// that end at round offsets are much cheaper for the page cache), and
-// `lineEnds` says where the lines that end in them end, in order.
-//
-// A chunk holds at most ChunkRoomSize bytes. It is best built in
-// ChunkRoom, where WriteLines takes it as it is; bytes from anywhere else
-// are copied there first. ChunkRoom may be another room after each
-// WriteLines, and the bytes beyond the chunk stay readable in the room
-// before until the next WriteLines.
-//
-// Where the program may use two processors or more, the chunks of a long
-// run are stored by a helper thread, in order, while the caller builds
-// the next ones; so WriteLines tells a failure of its chunk at one of the
-// next calls, and FlushLines waits until every chunk given is stored and
-// tells whether one failed. After a chunk the file did not take, no other
-// is written, and both tell that first failure again.
+// WriteLines then appends its bytes, stored before it returns; they may end
+// inside a line (chunks that end at round offsets are much cheaper for the
+// page cache), and `lineEnds` says where the lines that end in them end,
+// in order. The caller owns both; nothing of them is kept.
 //
 // Whatever happens, the file ends at a whole line of the new ones (or
 // exactly as it was when none is stored yet) whenever the program ends:
@@ -116,12 +103,9 @@ struct ChunkOutcome {
     int Error = 0;         // 0, or why the file did not take the whole chunk
     bool Cutting = false;  // the failure was in cutting off what was replaced
 };
-inline constexpr size_t ChunkRoomSize = 384 * 1024;
 void StartLines(int handle, int64_t at, std::string_view replaced);
-char* ChunkRoom();
 ChunkOutcome WriteLines(std::string_view bytes, std::span<const uint32_t> lineEnds);
-ChunkOutcome FlushLines();
-// Every chunk given is stored first; the file is left alone from now on.
+// The file is left alone from now on.
 void StopLines();
 // Cuts the file back to its last whole new line, or puts back what the new
 // lines replaced when none is whole, and removes a replacement not yet in

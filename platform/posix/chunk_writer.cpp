@@ -2,19 +2,10 @@
 // time, never left ending inside a line; and the replacement that takes the
 // include file's place whole.
 //
-// Each chunk is built in the next of three rooms. The first chunks of the
-// new lines are stored on the caller's thread, with every signal held.
-// From the StartingChunk-th on, where the program may run on two
-// processors or more, a helper thread stores them, in order, while the
-// caller builds the next ones: on two processors the kernel's copying into
-// the file and the conversion then take their time side by side. A file
-// of a few MiB never starts it: the thread and its wake-ups would cost
-// more than they give. The rooms are used in turn all the same, so that a
-// long run takes no more memory than a run of a few chunks.
-//
-// The ending signals' handler (CutToWholeLines) runs on the program's
-// thread: it waits for a chunk the helper is storing, stops it storing
-// more, and cuts the file back to its whole lines.
+// Each chunk is stored on the program's one thread with every signal held,
+// so no handler runs while the file or its bookkeeping is half changed.
+// The ending signals' handler (CutToWholeLines) then cuts the file back to
+// its whole lines at once: nothing is ever being stored when it runs.
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
@@ -22,23 +13,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <sched.h>
-#include <time.h>
-
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "platform/chunk_lines.h"
 #include "platform/fault_point.h"
 #include "platform/files.h"
 #include "platform/host_io.h"
-#include "platform/posix/helper_thread.h"
 
 namespace HostFiles {
 namespace {
@@ -50,9 +32,9 @@ struct SignalsHeld {
     SignalsHeld() {
         sigset_t all;
         sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &Before);
+        sigprocmask(SIG_SETMASK, &all, &Before);
     }
-    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &Before, nullptr); }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &Before, nullptr); }
     SignalsHeld(const SignalsHeld&) = delete;
     SignalsHeld& operator=(const SignalsHeld&) = delete;
 };
@@ -69,91 +51,6 @@ struct ReplacementState {
     char ReplacedPath[PATH_MAX] = {};
 };
 ReplacementState Replacement;
-
-// The chunks and their rooms. Invariants:
-// - Given chunks were given, the first Stored of them stored, in order;
-//   chunk j was built in Rooms[j % RoomCount], with its size and line ends
-//   beside it when the helper stores it;
-// - the caller builds in Rooms[Given % RoomCount], which no chunk waiting
-//   or being stored occupies: Given - Stored < RoomCount;
-// - without the helper, Stored == Given after each WriteLines;
-// - Failure is the first chunk the file did not take, once the helper runs.
-constexpr size_t RoomCount = 3;
-constexpr int StartingChunk = 16;  // 4 MiB of new lines
-struct WriteBehind {
-    std::mutex Lock;
-    std::condition_variable Changed;
-    size_t Sizes[RoomCount] = {};
-    std::vector<uint32_t> Ends[RoomCount];
-    uint64_t Given = 0;
-    uint64_t Stored = 0;
-    ChunkOutcome Failure;
-    bool Running = false;
-    bool Refused = false;
-};
-// Never destroyed: the helper, detached, waits on it until the process ends.
-WriteBehind& Behind = *new WriteBehind;
-alignas(4096) char Rooms[RoomCount][ChunkRoomSize];
-
-// Between the helper and the ending signals' handler, which may take no
-// lock: Storing while the helper stores a chunk it began after checking
-// Stopping; once Stopping is set, it stores none (until StartLines).
-static_assert(std::atomic<bool>::is_always_lock_free);
-std::atomic<bool> Storing{false};
-std::atomic<bool> Stopping{false};
-
-ChunkOutcome StoreUnlessStopping(std::string_view bytes, std::span<const uint32_t> lineEnds) {
-    Storing.store(true);
-    ChunkOutcome outcome;
-    if (!Stopping.load()) outcome = ChunkLines::Store(bytes, lineEnds);
-    Storing.store(false);
-    return outcome;
-}
-
-void StoreBehind() {
-    std::unique_lock lock(Behind.Lock);
-    for (;;) {
-        Behind.Changed.wait(lock, [] { return Behind.Stored < Behind.Given; });
-        const size_t room = Behind.Stored % RoomCount;
-        lock.unlock();
-        const ChunkOutcome outcome = StoreUnlessStopping({Rooms[room], Behind.Sizes[room]}, Behind.Ends[room]);
-        lock.lock();
-        if (Behind.Failure.Error == 0) Behind.Failure = outcome;
-        ++Behind.Stored;
-        Behind.Changed.notify_all();
-    }
-}
-
-bool TwoProcessorsOrMore() {
-    cpu_set_t allowed;
-    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) >= 2;
-}
-
-// The helper (see helper_thread.h); false when it would not pay or the
-// host gives no thread, and the chunks are stored as before.
-bool StartHelper() { return TwoProcessorsOrMore() && StartHelperThread(StoreBehind); }
-
-ChunkOutcome StoreHere(std::string_view bytes, std::span<const uint32_t> lineEnds) {
-    const SignalsHeld held;
-    const ChunkOutcome outcome = ChunkLines::Store(bytes, lineEnds);
-    ++Behind.Given;
-    ++Behind.Stored;
-    return outcome;
-}
-
-// Gives the chunk to the helper, then waits until the next room is free.
-ChunkOutcome StoreBehindCaller(std::string_view bytes, std::span<const uint32_t> lineEnds) {
-    std::unique_lock lock(Behind.Lock);
-    if (Behind.Failure.Error != 0) return Behind.Failure;
-    const size_t room = Behind.Given % RoomCount;
-    if (bytes.data() != Rooms[room]) std::memmove(Rooms[room], bytes.data(), bytes.size());
-    Behind.Sizes[room] = bytes.size();
-    Behind.Ends[room].assign(lineEnds.begin(), lineEnds.end());
-    ++Behind.Given;
-    Behind.Changed.notify_all();
-    Behind.Changed.wait(lock, [] { return Behind.Given - Behind.Stored < RoomCount; });
-    return Behind.Failure;
-}
 
 // Only async-signal-safe calls: stat, fstat and unlink. The old file goes
 // only when this run made it, it is still empty, and its name still
@@ -224,52 +121,26 @@ void DropReplacement() {
 }
 
 void StartLines(int handle, int64_t at, std::string_view replaced) {
-    FlushLines();
     const SignalsHeld held;
     ChunkLines::Start(handle, at, replaced);
-    const std::lock_guard lock(Behind.Lock);
-    Behind.Failure = ChunkOutcome{};
-    Stopping.store(false);
 }
 
-char* ChunkRoom() { return Rooms[Behind.Given % RoomCount]; }
-
 ChunkOutcome WriteLines(std::string_view bytes, std::span<const uint32_t> lineEnds) {
-    if (!Behind.Running && !Behind.Refused && Behind.Given + 1 >= StartingChunk) {
-        Behind.Running = StartHelper();
-        Behind.Refused = !Behind.Running;
+    ChunkOutcome outcome;
+    {
+        const SignalsHeld held;
+        outcome = ChunkLines::Store(bytes, lineEnds);
     }
-    const ChunkOutcome outcome = Behind.Running ? StoreBehindCaller(bytes, lineEnds) : StoreHere(bytes, lineEnds);
     if (Replacement.Active) FaultPoint(FaultMoment::ReplacementWritten, Replacement.Path);
     return outcome;
 }
 
-ChunkOutcome FlushLines() {
-    if (!Behind.Running) {
-        const SignalsHeld held;
-        return ChunkLines::FirstFailure();
-    }
-    std::unique_lock lock(Behind.Lock);
-    Behind.Changed.wait(lock, [] { return Behind.Stored == Behind.Given; });
-    return Behind.Failure;
-}
-
 void StopLines() {
-    FlushLines();
     const SignalsHeld held;
     ChunkLines::Stop();
-    const std::lock_guard lock(Behind.Lock);
-    Behind.Failure = ChunkOutcome{};
 }
 
 void CutToWholeLines() {
-    // A chunk being stored is let finish, as one stored by the program's
-    // own thread would be; no other follows it.
-    Stopping.store(true);
-    while (Storing.load()) {
-        const timespec moment{0, 10'000};
-        nanosleep(&moment, nullptr);
-    }
     ChunkLines::CutBack();
     RemoveReplacement();
 }

@@ -166,21 +166,9 @@ void StartLines(int handle, int64_t at, std::string_view replaced) {
     ChunkLines::Start(handle, at, replaced);
 }
 
-namespace {
-// Every chunk is stored before WriteLines returns: one room serves them all.
-alignas(4096) char Room[ChunkRoomSize];
-}  // namespace
-
-char* ChunkRoom() { return Room; }
-
 ChunkOutcome WriteLines(std::string_view bytes, std::span<const uint32_t> lineEnds) {
     const LockHeld held;
     return ChunkLines::Store(bytes, lineEnds);
-}
-
-ChunkOutcome FlushLines() {
-    const LockHeld held;
-    return ChunkLines::FirstFailure();
 }
 
 void StopLines() {

@@ -4,9 +4,8 @@
 # limit as a line allows, never part of a line. Quorvel2 under a file size
 # limit (Quorvel's own case is among its error tests); both programs on a
 # file system that is really full (a small tmpfs, where mounting works).
-# Both again past their first chunks, which a helper thread stores behind the
-# conversion where two processors may be used: the limit met there, and met
-# there just before a line too long, which is then not the error reported.
+# Both again many chunks into the run: the limit met there, and met there
+# just before a line too long, which is then not the error reported.
 set -u
 bin=$1
 work=$2
@@ -48,10 +47,9 @@ for start in "" "$old"; do
 done
 
 # --- past the first chunks ----------------------------------------------------------
-# The helper takes over once 4 MiB of statements are written. 32,000 lines
-# of 198 bytes; a file size limit of 6 MiB. The chunks of 256 KiB the
-# converter hands over end at round offsets: the one that crosses the
-# limit is handed over once the statements reach 6.25 MiB, the next at
+# 32,000 lines of 198 bytes; a file size limit of 6 MiB. The chunks of
+# 256 KiB the converter stores end at round offsets: the one that crosses
+# the limit is stored once the statements reach 6.25 MiB, the next at
 # 6.5 MiB.
 LC_ALL=C awk 'BEGIN { for (n = 1; n <= 32000; n++) printf "line %05d \"q\" %s\r\n", n, sprintf("%0182d", n) }' > long.ans
 # A line quorvel2's count takes, but too long for either program's statement.
@@ -73,27 +71,6 @@ for program in quorvel quorvel2; do
         show_screen_on_failure
     done
 done
-
-# --- no thread to be had -------------------------------------------------------------
-# A user who may start no other process gets no helper thread: every chunk is
-# stored on the program's own thread, and the include file is the same. (The
-# leak checker of a sanitized build would need a process of its own at the
-# end.)
-if enter_other_user_place; then
-    mkdir single && chmod 777 single && cp "$work/long.ans" single/ && chmod 644 single/long.ans
-    for program in quorvel quorvel2; do
-        what="$program with no thread to be had"
-        run_program "$OTHER_BIN/$program" single/long.ans single/out.inc logo "${AS_OTHER[@]}" \
-            env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" bash -c 'ulimit -u 1 && exec "$0"'
-        [ "$STATUS" -eq 0 ] || fail "$what: ended with $STATUS"
-        cmp -s single/out.inc "$work/$program.long" || fail "$what: not the include file of a run with threads"
-        rm -f single/out.inc
-        show_screen_on_failure
-    done
-    cd "$work" || exit 1
-else
-    skip "no other user here: a run with no thread to be had is not tried"
-fi
 
 # --- both programs on a full file system ---------------------------------------------
 mkdir -p tiny

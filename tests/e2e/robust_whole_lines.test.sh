@@ -15,6 +15,7 @@ set -u
 bin=$1
 work=$2
 source "$(dirname "$0")/robust_lib.sh"
+source "$(dirname "$0")/whole_lines_lib.sh"
 fresh_work
 ulimit -c 0  # SIGQUIT and SIGABRT would leave a core behind
 
@@ -34,22 +35,9 @@ printf "$old\x1a%s" "$junk" > marked.old
 # was sent SIGNAL, against OLD, the first KEPT bytes of which stay, and
 # full.inc, the whole conversion.
 check_run() {
-    local what=$1 old=$2 kept=$3 signal=$4 size added
-    size=$(stat -c %s run.inc)
-    added=$((size - kept))
-    case $STATUS in
-        0) [ "$added" -eq "$(stat -c %s full.inc)" ] || fail "$what: converted, but not the whole conversion added" ;;
-        $((128 + $(kill -l "$signal")))) ;;
-        *) fail "$what: exit status $STATUS" ;;
-    esac
-    cmp -s run.inc "$old" && return
-    if [ "$added" -le 0 ]; then
-        fail "$what: $size bytes, neither the old file nor longer than its $kept bytes kept"
-        return
-    fi
-    cmp -s -n "$kept" run.inc "$old" || fail "$what: the old bytes changed"
-    cmp -s -n "$added" -i "$kept:0" run.inc full.inc || fail "$what: the new bytes are not the start of the whole conversion"
-    [ "$(tail -c 2 run.inc | od -An -c | tr -d ' ')" = '\r\n' ] || fail "$what: ends inside a line"
+    local wrong
+    wrong=$(whole_lines_fault run.inc "$2" "$3" full.inc "$STATUS" $((128 + $(kill -l "$4"))))
+    [ -z "$wrong" ] || fail "$1: $wrong"
 }
 
 # --- signals at random moments ------------------------------------------------------

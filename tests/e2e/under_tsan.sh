@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The end-to-end tests whose runs use a helper thread, with the programs of
 # a ThreadSanitizer build: the viewer's long shows, whose scrolled rows a
-# helper writes, and the converters' long conversions, whose chunks a
-# helper stores, cut short by a full disk and by the ending signals. A data
-# race ends a program with status 66, which the tests take for a failure.
+# helper writes. A data race ends a program with status 66, which the
+# tests take for a failure.
 #   tests/e2e/under_tsan.sh TSAN-BIN SCRATCH TOOLS
 # A machine where the sanitizer's runtime cannot start at all (it needs a
 # memory layout some kernels do not give) skips them, saying so.
@@ -19,7 +18,5 @@ fi
 status=0
 bash "$here/quorview_write_errors.test.sh" "$bin" "$scratch/write_errors" || status=1
 bash "$here/quorview_include.test.sh" "$bin" "$scratch/include" "$tools" || status=1
-bash "$here/robust_disk_full.test.sh" "$bin" "$scratch/disk_full" || status=1
-bash "$here/robust_whole_lines.test.sh" "$bin" "$scratch/whole_lines" || status=1
 [ $status = 0 ] && echo "all passed"
 exit $status

@@ -60,8 +60,6 @@ TEST(ChunkWriter, CutShortBetweenChunksEndsAtAWholeLineOrAsItWas) {
         for (const Chunk& chunk : c.Chunks) {
             EXPECT_EQ(HostFiles::WriteLines(chunk.Bytes, chunk.LineEnds).Error, 0) << c.What;
         }
-        // Every chunk stored: the cut comes after the last of them.
-        EXPECT_EQ(HostFiles::FlushLines().Error, 0) << c.What;
         HostFiles::CutToWholeLines();
         HostFiles::StopLines();
         close(handle);
@@ -69,10 +67,9 @@ TEST(ChunkWriter, CutShortBetweenChunksEndsAtAWholeLineOrAsItWas) {
     }
 }
 
-// Many chunks, built in the writer's rooms as the include writer builds
-// them, and the cut at once after one of them, while those before it may
-// still be waiting or being stored: the file is the old bytes and a prefix
-// of the new lines, cut at a line end, and nothing is stored after the cut.
+// Many chunks that end inside lines, and the cut at once after one of
+// them: the file is the old bytes and a prefix of the new lines, cut at a
+// line end.
 TEST(ChunkWriter, CutWhileChunksAreStoredKeepsAPrefixOfWholeLines) {
     const fs::path folder = fs::path(SCRATCH_ROOT) / "ChunkWriter";
     fs::create_directories(folder);
@@ -92,9 +89,7 @@ TEST(ChunkWriter, CutWhileChunksAreStoredKeepsAPrefixOfWholeLines) {
             for (size_t at = all.find('\n', from); at < from + ChunkBytes; at = all.find('\n', at + 1)) {
                 ends.push_back(static_cast<uint32_t>(at + 1 - from));
             }
-            char* const room = HostFiles::ChunkRoom();
-            all.copy(room, ChunkBytes, from);
-            EXPECT_EQ(HostFiles::WriteLines({room, ChunkBytes}, ends).Error, 0) << cutAfter;
+            EXPECT_EQ(HostFiles::WriteLines(std::string_view(all).substr(from, ChunkBytes), ends).Error, 0) << cutAfter;
         }
         HostFiles::CutToWholeLines();
         HostFiles::StopLines();
@@ -102,10 +97,8 @@ TEST(ChunkWriter, CutWhileChunksAreStoredKeepsAPrefixOfWholeLines) {
         const std::string after = ReadBytes(file);
         ASSERT_GE(after.size(), old.size()) << cutAfter;
         EXPECT_EQ(after.substr(0, old.size()), old) << cutAfter;
-        const std::string added = after.substr(old.size());
-        EXPECT_LE(added.size(), cutAfter * ChunkBytes) << cutAfter;
-        EXPECT_EQ(added, all.substr(0, added.size())) << cutAfter;
-        EXPECT_TRUE(added.empty() || added.ends_with("\r\n")) << cutAfter;
+        const std::string whole = all.substr(0, all.rfind('\n', cutAfter * ChunkBytes - 1) + 1);
+        EXPECT_EQ(after.substr(old.size()), whole) << cutAfter;
     }
 }
 
