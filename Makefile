@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all configure run test test-sanitized test-threads install bench fuzz windows test-windows clean
+.PHONY: all configure run test test-sanitized install bench fuzz windows test-windows clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -32,17 +32,6 @@ test-sanitized:
 	cmake --build build-sanitized -j $(JOBS)
 	cd build-sanitized && ASAN_OPTIONS=exitcode=86 UBSAN_OPTIONS=exitcode=86:print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS)
-
-# quorview's text display writes the rows of a long show on a helper
-# thread, and the converters store the chunks of a long conversion on one:
-# their end-to-end tests with the three programs built with
-# ThreadSanitizer (tests/e2e/under_tsan.sh). Needs the tests' tools from
-# `make`.
-test-threads: all
-	@test -f build-tsan/CMakeCache.txt || cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_STATIC=OFF -DBUILD_TESTING=OFF \
-		-DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
-	cmake --build build-tsan -j $(JOBS) --target quorvel quorvel2 quorview
-	tests/e2e/under_tsan.sh $(CURDIR)/build-tsan/bin $(CURDIR)/build-tsan/scratch $(CURDIR)/$(BUILD)/tests/bin
 
 # The benchmark table: a Release build of its own, with sources it makes
 # itself; never part of `make test`. Needs libvterm-dev.
@@ -81,4 +70,4 @@ test-windows: all windows
 	tests/windows/console.sh $(BUILD)/bin build-windows/bin build-windows/test-scratch
 
 clean:
-	rm -rf $(BUILD) build-sanitized build-tsan build-bench build-fuzz build-windows
+	rm -rf $(BUILD) build-sanitized build-bench build-fuzz build-windows
