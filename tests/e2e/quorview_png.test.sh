@@ -39,8 +39,7 @@ run() {
 
 "$bin/quorview" --png probe.png menu.ans 2>err
 if grep -q 'built without libpng' err; then
-    skip "quorview is built without libpng (apt-get install libpng-dev zlib1g-dev)"
-    exit 0
+    skip_test "quorview is built without libpng (apt-get install libpng-dev zlib1g-dev, then make test)"
 fi
 rm -f probe.png
 
@@ -52,8 +51,8 @@ run 2 "quorview: the font $work/menu.ans is not a PSF console font" "not a font"
     env QUORVIEW_FONT="$work/menu.ans" -- --png menu.png menu.ans
 
 if [ ! -f "$font" ]; then
-    skip "no $font (apt-get install console-data): no image is made"
-    exit $((failures > 0))
+    [ "$failures" -eq 0 ] || exit 1
+    skip_test "no $font (apt-get install console-data): no image is made"
 fi
 
 # --- a good run, to a file and to standard output -------------------------------
@@ -124,6 +123,6 @@ if mount -t tmpfs -o size=64k quorvel-png tiny 2>/dev/null; then
     run 2 "quorview: cannot write tiny/full.png: No space left on device" "full file system" -- --png tiny/full.png noisy.ans
     [ ! -e tiny/full.png ] || fail "full file system: the cut-short image was left"
 else
-    skip "mounting a small tmpfs does not work here: a really full file system is not tried"
+    not_tried "mounting a small tmpfs does not work here: a really full file system is not tried"
 fi
 exit $((failures > 0))

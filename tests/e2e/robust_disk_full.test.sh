@@ -89,6 +89,6 @@ if mount -t tmpfs -o size=64k quorvel-full tiny 2>/dev/null; then
     done
     run_cleanups
 else
-    skip "mounting a small tmpfs does not work here: a really full file system is not tried"
+    not_tried "mounting a small tmpfs does not work here: a really full file system is not tried"
 fi
 exit 0

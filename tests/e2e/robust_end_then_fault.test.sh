@@ -28,7 +28,7 @@ cpu_sets=("")
 if command -v taskset >/dev/null && [ "$(nproc)" -ge 2 ]; then
     cpu_sets=("taskset -c 0" "taskset -c 0,1")
 else
-    skip "fewer than two processors, or no taskset: the runs are not tied to one and to two"
+    not_tried "fewer than two processors, or no taskset: the runs are not tied to one and to two"
 fi
 
 # until_ended PID: waits at most 10 seconds for the run to end; 1 when it

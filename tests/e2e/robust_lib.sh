@@ -9,7 +9,10 @@ bin=$(cd "$bin" && pwd) || exit 1
 tools=$(cd "${tools:-$bin}" && pwd) || exit 1
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-skip() { echo "SKIP: $*"; }
+# A case that cannot be tried on this machine; the test goes on without it.
+# A test none of whose cases can run ends with skip_test instead.
+not_tried() { echo "not tried here: $*"; }
+skip_test() { echo "SKIP: $*"; exit 77; }
 
 require_tools() {  # NAME...: ends the test unless each is in tools
     local name

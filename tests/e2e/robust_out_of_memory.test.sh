@@ -11,8 +11,8 @@ rm -rf "$SCRATCH" && mkdir -p "$SCRATCH" && cd "$SCRATCH" || exit 1
 
 # The sanitizers reserve terabytes of address space at start.
 if ldd "$BIN/quorvel" 2>/dev/null | grep -q libasan; then
-    echo "skipped: a sanitized build cannot run under ulimit -v"
-    exit 0
+    echo "SKIP: a sanitized build cannot run under ulimit -v"
+    exit 77
 fi
 
 fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -3,7 +3,7 @@
 # programs end with error 75 when they open it, and no file changes or
 # appears. Tried every way this machine allows: an immutable file or folder,
 # a read-only bind mount, file modes for a user they bind; a way that does
-# not work here is skipped and said so.
+# not work here is left out and said so.
 set -u
 bin=$1
 work=$2
@@ -36,7 +36,7 @@ if immutable_works; then
     case_75 "a new include file in an immutable folder" frozen/new.inc
     run_cleanups
 else
-    skip "immutable files (chattr +i) do not work here"
+    not_tried "immutable files (chattr +i) do not work here"
 fi
 
 if read_only_mount_works; then
@@ -47,7 +47,7 @@ if read_only_mount_works; then
     case_75 "a new include file on a read-only mount" mounted/new.inc
     run_cleanups
 else
-    skip "read-only bind mounts do not work here"
+    not_tried "read-only bind mounts do not work here"
 fi
 
 if enter_other_user_place; then
@@ -61,8 +61,8 @@ if enter_other_user_place; then
     case_75 "a new include file in a folder without write permission" locked/new.inc "${AS_OTHER[@]}"
     run_cleanups
 else
-    skip "no user here whom file modes bind"
+    not_tried "no user here whom file modes bind"
 fi
 
-[ "$ways" -gt 0 ] || skip "no way to make a file read-only works on this machine: nothing was tested"
+[ "$ways" -gt 0 ] || skip_test "no way to make a file read-only works on this machine: nothing was tested"
 exit 0

@@ -11,8 +11,7 @@ source "$(dirname "$0")/robust_lib.sh"
 fresh_work
 
 if ! enter_other_user_place; then
-    skip "no user here whom file modes bind: an unreadable source cannot be made"
-    exit 0
+    skip_test "no user here whom file modes bind: an unreadable source cannot be made"
 fi
 
 mkdir -p out

@@ -5,7 +5,7 @@
 # test programs' folder; the programs' folder when not given).
 
 command -v tmux > /dev/null ||
-    { echo "FAIL: tmux is not installed; this test runs the programs in its terminal (Debian: apt-get install tmux)" >&2; exit 1; }
+    { echo "SKIP: tmux is not installed; this test runs the programs in its terminal (Debian: apt-get install tmux)"; exit 77; }
 unset TMUX
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 TMUX_RUNS=0
