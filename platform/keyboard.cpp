@@ -3,16 +3,15 @@
 #include <array>
 #include <cstring>
 
-#include "core/cp437.h"
-#include "core/utf8.h"
+#include "core/key_decoder.h"
 #include "platform/key_source.h"
 
 namespace Keyboard {
 namespace {
 
-// Terminal and Pipe decode bytes; Console takes the keys the host's
-// console gives whole (KeySource::ReadConsoleKey).
-enum class Mode { Scripted, Terminal, Pipe, Console };
+// Bytes are decoded (KeyDecoder, a terminal's or a pipe's); Console takes
+// the keys the host's console gives whole (KeySource::ReadConsoleKey).
+enum class Mode { Scripted, Bytes, Console };
 
 // A terminal sends a key's escape sequence in one go; a byte that takes
 // longer than this to follow ESC was typed on its own.
@@ -20,34 +19,28 @@ constexpr int SequencePause = 50;  // milliseconds
 constexpr int WaitForEver = -1;
 
 constexpr Key EnterKey{KeyKind::Enter, 13};
-constexpr Key BackspaceKey{KeyKind::Backspace, 8};
-constexpr Key EscapeKey{KeyKind::Escape, 27};
-constexpr Key LeftArrowKey{KeyKind::LeftArrow, 0};
 constexpr Key IgnoredKey{KeyKind::Ignored, 0};
 
 // Where the keys come from and how far they have been taken; a start sets
-// it afresh. Bytes read but not yet decoded lie between `Next` and `End`,
-// in one of the two stores below. `InputOpen` is false once nothing more can
-// come from standard input.
+// it afresh. Bytes read but not yet decoded lie between `Next` and `End`
+// in Buffer, the decoding of the key they begin in `Decoding`. `InputOpen`
+// is false once nothing more can come from standard input.
 struct KeyboardState {
     Mode Current = Mode::Scripted;
     std::vector<Key> Script{};
     size_t NextScripted = 0;
+    KeyDecoder::Progress Decoding{};
     char* Next = nullptr;
     char* End = nullptr;
     bool InputOpen = false;
-    bool SkipLineFeed = false;  // a CR ended the last line of a pipe
     // A wait for a key ended because a signal lost the screen: the key read
     // is then an ignored one, and the display catches up before the next.
     bool Woken = false;
 };
 KeyboardState State;
 
-// Only storage: which of its bytes are held is the state's to say. What
-// standard input gives is read into Buffer; bytes given for a test are kept
-// in GivenBytes.
+// Only storage: which of its bytes are held is the state's to say.
 std::array<char, 64 * 1024> Buffer;
-std::string GivenBytes;
 
 // True once after a wait was woken rather than given a byte.
 bool TakeWoken() {
@@ -85,132 +78,35 @@ bool ReadMore(int milliseconds) {
     return false;
 }
 
-// The byte `offset` places after the next one, or -1 when it does not come.
-int PeekByte(size_t offset, int milliseconds) {
-    while (static_cast<size_t>(State.End - State.Next) <= offset) {
-        if (!ReadMore(milliseconds)) return -1;
-    }
-    return static_cast<uint8_t>(State.Next[offset]);
+bool NothingHeld() { return State.Next == State.End; }
+
+KeyDecoder::Decoded DecodeHeld(bool moreMayCome) {
+    const KeyDecoder::Decoded decoded =
+        KeyDecoder::Decode(State.Decoding, std::string_view(State.Next, State.End), moreMayCome);
+    State.Next += decoded.Taken;
+    return decoded;
 }
 
-int TakeByte(int milliseconds) {
-    const int byte = PeekByte(0, milliseconds);
-    if (byte >= 0) ++State.Next;
-    return byte;
-}
-
-// The character that begins with `lead` (already taken) as a key, its
-// bytes looked at as they come, so that a byte that cannot belong to it is
-// never waited for. A byte that does not begin a whole, valid UTF-8
-// character stands for itself.
-Key CharacterKey(uint8_t lead, int milliseconds) {
-    char bytes[Utf8::LongestForm] = {static_cast<char>(lead)};
-    size_t held = 1;
+// The next key of bytes decoded, its first byte waited for `firstWait`
+// milliseconds: false when none came then. A terminal sends a key's bytes
+// in one go, so each further byte is waited for SequencePause there, and
+// for ever on a pipe.
+bool NextDecodedKey(int firstWait, Key& key) {
+    const int pause = State.Decoding.From == KeyDecoder::Input::Terminal ? SequencePause : WaitForEver;
+    if (NothingHeld() && !ReadMore(firstWait)) return false;
     for (;;) {
-        const Utf8::Decoded decoded = Utf8::Decode(std::string_view(bytes, held));
-        if (decoded.Found == Utf8::Outcome::Invalid) return {KeyKind::Character, lead};
-        if (decoded.Found == Utf8::Outcome::Whole) {
-            State.Next += held - 1;
-            const int code = Cp437::FromUnicode(decoded.Character);
-            return code < 0 ? IgnoredKey : Key{KeyKind::Character, static_cast<uint8_t>(code)};
+        const KeyDecoder::Decoded decoded = DecodeHeld(true);
+        if (decoded.Whole) {
+            key = decoded.Found;
+            return true;
         }
-        const int byte = PeekByte(held - 1, milliseconds);
-        if (byte < 0) return {KeyKind::Character, lead};
-        bytes[held++] = static_cast<char>(byte);
-    }
-}
-
-// Pipe or file: no escape sequences, Unix line ends.
-Key ReadPipeKey() {
-    int byte = TakeByte(WaitForEver);
-    if (State.SkipLineFeed && byte == '\n') byte = TakeByte(WaitForEver);
-    State.SkipLineFeed = false;
-    if (byte < 0 && TakeWoken()) return IgnoredKey;
-    switch (byte) {
-    case -1:
-    case '\n':
-        return EnterKey;
-    case '\r':
-        State.SkipLineFeed = true;
-        return EnterKey;
-    case 8:
-        return BackspaceKey;
-    case 27:
-        return EscapeKey;
-    default:
-        return CharacterKey(static_cast<uint8_t>(byte), WaitForEver);
-    }
-}
-
-bool IsFinalByte(int byte) { return byte >= 0x40 && byte <= 0x7E; }
-
-// ESC [ or ESC O has been taken: parameters and intermediates up to the
-// final byte; the Left arrow is the final D alone. rxvt ends its keys with
-// Shift by `$` after the parameters. A byte that belongs to no sequence
-// breaks it off and is left to be a key of its own.
-Key SequenceRestKey() {
-    bool plain = true;
-    for (;;) {
-        const int byte = PeekByte(0, SequencePause);
-        if (IsFinalByte(byte) || (byte == '$' && !plain)) {
-            ++State.Next;
-            return plain && byte == 'D' ? LeftArrowKey : IgnoredKey;
+        // An LF that belonged to the CR before it: a key begins afresh.
+        const bool begun = KeyDecoder::KeyBegun(State.Decoding) || !NothingHeld();
+        if (!begun && !ReadMore(firstWait)) return false;
+        if (begun && !ReadMore(pause)) {
+            key = DecodeHeld(false).Found;
+            return true;
         }
-        if (byte < 0x20 || byte > 0x3F) return IgnoredKey;
-        ++State.Next;
-        plain = false;
-    }
-}
-
-// ESC [ has been taken. The Linux console's F1 to F5 are ESC [ [ and a
-// letter.
-Key ControlSequenceKey() {
-    if (PeekByte(0, SequencePause) != '[') return SequenceRestKey();
-    ++State.Next;
-    if (IsFinalByte(PeekByte(0, SequencePause))) ++State.Next;
-    return IgnoredKey;
-}
-
-// Alt sends ESC before a key's own bytes, Alt with Esc another ESC: a run
-// of ESCs is taken in one loop, as long as a paste may make it, and then
-// what follows the last one; after two or more the whole is a key that is
-// ignored. A lone ESC followed by a byte that cannot go on a sequence (not
-// `[` or `O`) was Esc typed quickly before another key: Esc, and the byte
-// is left to be that key.
-Key EscapeSequenceKey() {
-    int byte = PeekByte(0, SequencePause);
-    bool withAlt = false;
-    while (byte == 27) {
-        ++State.Next;
-        withAlt = true;
-        byte = PeekByte(0, SequencePause);
-    }
-    if (byte < 0) return withAlt ? IgnoredKey : EscapeKey;
-    if (byte != '[' && byte != 'O') {
-        if (!withAlt) return EscapeKey;
-        ++State.Next;
-        CharacterKey(static_cast<uint8_t>(byte), SequencePause);  // Alt with a key: the whole character of it
-        return IgnoredKey;
-    }
-    ++State.Next;
-    const Key key = byte == '[' ? ControlSequenceKey() : SequenceRestKey();
-    return withAlt ? IgnoredKey : key;
-}
-
-Key ReadTerminalKey() {
-    const int byte = TakeByte(WaitForEver);
-    if (byte < 0 && TakeWoken()) return IgnoredKey;
-    switch (byte) {
-    case -1:
-    case '\r':
-        return EnterKey;
-    case 8:
-    case 127:
-        return BackspaceKey;
-    case 27:
-        return EscapeSequenceKey();
-    default:
-        return CharacterKey(static_cast<uint8_t>(byte), SequencePause);
     }
 }
 
@@ -218,10 +114,11 @@ Key ReadTerminalKey() {
 
 void StartForStandardInput() {
     const KeySource::Input input = KeySource::Start();
+    const KeyDecoder::Input from =
+        input == KeySource::Input::Terminal ? KeyDecoder::Input::Terminal : KeyDecoder::Input::Pipe;
     State = KeyboardState{
-        .Current = input == KeySource::Input::Terminal  ? Mode::Terminal
-                   : input == KeySource::Input::Console ? Mode::Console
-                                                        : Mode::Pipe,
+        .Current = input == KeySource::Input::Console ? Mode::Console : Mode::Bytes,
+        .Decoding = KeyDecoder::Progress{.From = from},
         .Next = Buffer.data(),
         .End = Buffer.data(),
         .InputOpen = true,
@@ -232,21 +129,13 @@ void StartScripted(std::vector<Key> keys) {
     State = KeyboardState{.Current = Mode::Scripted, .Script = std::move(keys)};
 }
 
-void StartFromBytes(std::string bytes, InputKind kind) {
-    GivenBytes = std::move(bytes);
-    State = KeyboardState{
-        .Current = kind == InputKind::Terminal ? Mode::Terminal : Mode::Pipe,
-        .Next = GivenBytes.data(),
-        .End = GivenBytes.data() + GivenBytes.size(),
-    };
-}
-
 Key ReadKey() {
     switch (State.Current) {
-    case Mode::Terminal:
-        return ReadTerminalKey();
-    case Mode::Pipe:
-        return ReadPipeKey();
+    case Mode::Bytes: {
+        Key key = IgnoredKey;
+        if (NextDecodedKey(WaitForEver, key)) return key;
+        return TakeWoken() ? IgnoredKey : EnterKey;  // the end of input is Enter for ever
+    }
     case Mode::Console: {
         Key key = IgnoredKey;
         KeySource::ReadConsoleKey(key, WaitForEver);
@@ -259,22 +148,14 @@ Key ReadKey() {
 }
 
 bool KeyPressed() {
-    if (State.Current == Mode::Scripted) {
-        if (State.NextScripted == State.Script.size()) return false;
-        ++State.NextScripted;
-        return true;
+    Key key = IgnoredKey;
+    switch (State.Current) {
+    case Mode::Bytes: return NextDecodedKey(0, key);
+    case Mode::Console: return KeySource::ReadConsoleKey(key, 0);
+    case Mode::Scripted: break;
     }
-    if (State.Current == Mode::Console) {
-        Key key = IgnoredKey;
-        return KeySource::ReadConsoleKey(key, 0);
-    }
-    // The LF of a CR LF that ended the last line is no key of its own.
-    if (State.Current == Mode::Pipe && State.SkipLineFeed && PeekByte(0, 0) == '\n') {
-        ++State.Next;
-        State.SkipLineFeed = false;
-    }
-    if (State.Next == State.End && !ReadMore(0)) return false;
-    ReadKey();
+    if (State.NextScripted == State.Script.size()) return false;
+    ++State.NextScripted;
     return true;
 }
 

@@ -1,162 +1,80 @@
-// Decoding of standard input: a terminal in raw mode and a pipe.
+// The keyboard over standard input's bytes, read through a key source of
+// the test's own (tests/support/test_key_source.h), a few bytes a read;
+// and keys given in advance, as the console's tests and the benchmarks
+// give them.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/keyboard.h"
+#include "tests/support/key_names.h"
+#include "tests/support/test_key_source.h"
 
-using namespace std::string_literals;
-using Keyboard::InputKind;
 using Keyboard::Key;
 using Keyboard::KeyKind;
+using TestKeySource::As;
 
 namespace {
 
-std::string Describe(Key key) {
-    switch (key.Kind) {
-    case KeyKind::Enter: return "Enter";
-    case KeyKind::Backspace: return "BS";
-    case KeyKind::LeftArrow: return "Left";
-    case KeyKind::Escape: return "Esc";
-    case KeyKind::Ignored: return "-";
-    case KeyKind::Character: break;
-    }
-    if (key.Code > 32 && key.Code < 127) return std::string(1, static_cast<char>(key.Code));
-    return "#" + std::to_string(key.Code);
-}
-
-// The keys the bytes give, as many as `expected` names and two more: those
-// must be Enter, the end of input.
-std::string Decoded(const std::string& bytes, InputKind kind, const std::string& expected) {
-    Keyboard::StartFromBytes(bytes, kind);
-    std::istringstream names(expected);
-    std::string name;
+std::string KeysRead(const std::string& bytes, As as, int count) {
+    TestKeySource::Give(bytes, as);
+    Keyboard::StartForStandardInput();
     std::string keys;
-    int count = 2;
-    while (names >> name) ++count;
-    for (int i = 0; i < count; ++i) keys += (i > 0 ? " " : "") + Describe(Keyboard::ReadKey());
+    for (int i = 0; i < count; ++i) keys += (i > 0 ? " " : "") + KeyName(Keyboard::ReadKey());
     return keys;
 }
 
-struct Case {
-    std::string Bytes;
-    std::string Keys;
-};
+// Keys whose bytes span reads are read whole, and once the bytes are used
+// up every key is Enter.
+TEST(Keyboard, ReadKeyAcrossReadsAndPastTheEnd) {
+    EXPECT_EQ(KeysRead("ab\r\ncd\r\r\n\n", As::Pipe, 9), "a b Enter c d Enter Enter Enter Enter");
+    EXPECT_EQ(KeysRead("\xe2\x99\xa5\xc3\xa9\x1b[1;5D\x1bOD", As::Pipe, 9), "#3 #130 Esc [ 1 ; 5 D Esc");
+    EXPECT_EQ(KeysRead("\xe2\x99\xa5\xc3\xa9\x1b[1;5D\x1bODx\r", As::Terminal, 7), "#3 #130 - Left x Enter Enter");
+    EXPECT_EQ(KeysRead("\x1b", As::Terminal, 2), "Esc Enter");
+    EXPECT_EQ(KeysRead("", As::Pipe, 2), "Enter Enter");
+}
 
-void ExpectKeys(InputKind kind, std::initializer_list<Case> cases) {
-    for (const Case& c : cases) {
-        const std::string expected = c.Keys.empty() ? "Enter Enter" : c.Keys + " Enter Enter";
-        EXPECT_EQ(Decoded(c.Bytes, kind, c.Keys), expected) << c.Keys;
+// How many keys KeyPressed takes from the bytes before it finds none, that
+// it keeps finding none, and that it never waits for ever.
+TEST(Keyboard, KeyPressedTakesWholeKeysAndNeverWaits) {
+    struct Case {
+        std::string Bytes;
+        As From;
+        int Keys;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"", As::Terminal, 0},
+             {"q", As::Terminal, 1},
+             {"\x03", As::Terminal, 1},             // Ctrl-C in raw mode
+             {"\r", As::Terminal, 1},
+             {"ab", As::Terminal, 2},
+             {"\x1b", As::Terminal, 1},             // Esc alone
+             {"\x1b[A\x1b[15~x", As::Terminal, 3},  // sequences whole
+             {"\xe2\x99\xa5\xc3\xa9", As::Terminal, 2},
+             {"", As::Pipe, 0},                     // the end of input is no key
+             {"a\r\n", As::Pipe, 2},
+             {"a\r\n\r\n", As::Pipe, 3},
+         }) {
+        TestKeySource::Give(c.Bytes, c.From);
+        Keyboard::StartForStandardInput();
+        int keys = 0;
+        while (keys <= static_cast<int>(c.Bytes.size()) && Keyboard::KeyPressed()) ++keys;
+        EXPECT_EQ(keys, c.Keys) << c.Bytes;
+        EXPECT_FALSE(Keyboard::KeyPressed()) << c.Bytes;
+        EXPECT_EQ(TestKeySource::WaitsForEver(), 0) << c.Bytes;
     }
-}
-
-TEST(PipeKeys, LineEndsTheUnixWay) {
-    ExpectKeys(InputKind::Pipe, {
-                                    {"ab\n", "a b Enter"},
-                                    {"a\r\nb", "a Enter b"},
-                                    {"a\r\n\nb", "a Enter Enter b"},
-                                    {"a\r\rb", "a Enter Enter b"},
-                                    {"\n\r", "Enter Enter"},
-                                    {"", ""},
-                                });
-}
-
-TEST(PipeKeys, ControlBytesWithoutEscapeSequences) {
-    ExpectKeys(InputKind::Pipe, {
-                                    {"\b\x1b\x7f", "BS Esc #127"},
-                                    {"\x1b[D", "Esc [ D"},
-                                    {"\x03\x09\x00"s, "#3 #9 #0"},
-                                });
-}
-
-TEST(PipeKeys, Utf8BecomesCp437) {
-    ExpectKeys(InputKind::Pipe, {
-                                    {"\xC3\xA9", "#130"},                      // é
-                                    {"\xE2\x99\xA5", "#3"},                    // ♥, a pictograph
-                                    {"\xE2\x96\x88", "#219"},                  // █
-                                    {"\xC2\xA0", "#255"},                      // no-break space
-                                    {"\xE2\x82\xAC!", "- !"},                  // € is not in CP437
-                                    {"\xF0\x9F\x98\x80", "-"},                 // four bytes, not in CP437
-                                    {"\xE9x", "#233 x"},                       // Latin-1 é
-                                    {"\xE2\x99", "#226 #153"},                 // cut off by the end
-                                    {"\xE2\x99\n", "#226 #153 Enter"},
-                                    {"\xC0\xAF", "#192 #175"},                 // overlong
-                                    {"\xED\xA0\x80", "#237 #160 #128"},        // a surrogate
-                                    {"\xF4\x90\x80\x80", "#244 #144 #128 #128"},  // beyond U+10FFFF
-                                    {"\x80\xFF", "#128 #255"},
-                                });
-}
-
-TEST(TerminalKeys, EnterBackspaceAndControlCharacters) {
-    ExpectKeys(InputKind::Terminal, {
-                                        {"a\r", "a Enter"},
-                                        {"\n", "#10"},
-                                        {"\x7f\b", "BS BS"},
-                                        {"\x03\x1a", "#3 #26"},
-                                        {"\xC3\xA9\xE9", "#130 #233"},
-                                    });
-}
-
-TEST(TerminalKeys, EscapeSequencesAreReadWhole) {
-    ExpectKeys(InputKind::Terminal, {
-                                        {"\x1b", "Esc"},
-                                        {"\x1b[D", "Left"},
-                                        {"\x1bOD", "Left"},
-                                        {"\x1b[Dx", "Left x"},
-                                        {"\x1b[A\x1b[C\x1bOA", "- - -"},
-                                        {"\x1b[1;5D", "-"},   // Ctrl-Left
-                                        {"\x1b[15~z", "- z"},  // F5
-                                        {"\x1b\x1bx", "-"},   // Alt-Esc, then x: one Alt key
-                                        {"\x1b\x1b[D", "-"},  // Alt-Left on some terminals
-                                        {"\x1b[2\x03", "- #3"},  // broken off by a byte of no sequence
-                                        {"\x1b[", "-"},
-                                        {"\x1bO", "-"},
-                                    });
-}
-
-// What common terminals send for their keys, each followed by `z` to show
-// that the sequence was read whole and nothing of it was typed.
-TEST(TerminalKeys, KeysOfCommonTerminals) {
-    ExpectKeys(InputKind::Terminal, {
-                                        {"\x1b[Dz", "Left z"},       // Left: xterm, tmux, screen, rxvt, Linux
-                                        {"\x1bODz", "Left z"},       // Left in application mode
-                                        {"\x1b[1;2Dz", "- z"},       // Shift-Left, xterm
-                                        {"\x1bOdz", "- z"},          // Ctrl-Left, rxvt
-                                        {"\x1b[Hz", "- z"},          // Home, xterm
-                                        {"\x1b[1~z", "- z"},         // Home, tmux, screen, Linux
-                                        {"\x1b[3;5~z", "- z"},       // Ctrl-Delete, xterm
-                                        {"\x1bOPz", "- z"},          // F1, xterm
-                                        {"\x1bO2Pz", "- z"},         // Shift-F1, older xterm
-                                        {"\x1b[[Az", "- z"},         // F1, Linux console
-                                        {"\x1b[[Ez", "- z"},         // F5, Linux console
-                                        {"\x1b[11~z", "- z"},        // F1, rxvt
-                                        {"\x1b[23$z", "- z"},        // Shift-F11, rxvt
-                                        {"\x1b[2^z", "- z"},         // Ctrl-Insert, rxvt
-                                        {"\x1b[2@z", "- z"},         // Ctrl-Shift-Insert, rxvt
-                                        {"\x1b[Zz", "- z"},          // Shift-Tab
-                                        {"\x1bOMz", "- z"},          // keypad Enter in application mode
-                                        {"\x1b[200~z", "- z"},       // start of a bracketed paste
-                                    });
-}
-
-// Esc and then another key within the wait for a sequence: both keys.
-TEST(TerminalKeys, EscFollowedQuicklyByAKey) {
-    ExpectKeys(InputKind::Terminal, {
-                                        {"\x1b\r", "Esc Enter"},
-                                        {"\x1bx", "Esc x"},
-                                        {"\x1b\x7f", "Esc BS"},
-                                        {"\x1b\xC3\xA9z", "Esc #130 z"},
-                                        {"\x1b\x1b", "-"},  // Alt-Esc
-                                    });
+    Keyboard::StartScripted({{Keyboard::KeyKind::Character, 'x'}});
+    EXPECT_TRUE(Keyboard::KeyPressed());
+    EXPECT_FALSE(Keyboard::KeyPressed());
 }
 
 TEST(ScriptedKeys, RunOutIntoEnter) {
     Keyboard::StartScripted({Key{KeyKind::Character, 'q'}, Key{KeyKind::Escape, 27}});
-    EXPECT_EQ(Describe(Keyboard::ReadKey()), "q");
-    EXPECT_EQ(Describe(Keyboard::ReadKey()), "Esc");
-    EXPECT_EQ(Describe(Keyboard::ReadKey()), "Enter");
-    EXPECT_EQ(Describe(Keyboard::ReadKey()), "Enter");
+    EXPECT_EQ(KeyName(Keyboard::ReadKey()), "q");
+    EXPECT_EQ(KeyName(Keyboard::ReadKey()), "Esc");
+    EXPECT_EQ(KeyName(Keyboard::ReadKey()), "Enter");
+    EXPECT_EQ(KeyName(Keyboard::ReadKey()), "Enter");
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 
 #include "ansi/ansi_writer.h"
 #include "ansi/console.h"
-#include "platform/keyboard.h"
 #include "quorview/picture.h"
 #include "quorview/source_file.h"
 #include "tests/quorview/scratch.h"
@@ -105,38 +104,6 @@ TEST(Picture, CursorEndsBelowWhatIsShown) {
         EXPECT_EQ(Console::CursorColumn(), 1) << c.Bytes;
         EXPECT_EQ(Console::CellAt(25, 80), corner) << c.Bytes;
     }
-}
-
-// How many keys KeyPressed takes from the bytes before it finds none, and
-// that it keeps finding none.
-TEST(Keyboard, KeyPressedTakesWholeKeysAndNeverWaits) {
-    using Keyboard::InputKind;
-    struct Case {
-        std::string Bytes;
-        InputKind Kind;
-        int Keys;
-    };
-    for (const Case& c : std::vector<Case>{
-             {"", InputKind::Terminal, 0},
-             {"q", InputKind::Terminal, 1},
-             {"\x03", InputKind::Terminal, 1},             // Ctrl-C in raw mode
-             {"\r", InputKind::Terminal, 1},
-             {"ab", InputKind::Terminal, 2},
-             {"\x1b", InputKind::Terminal, 1},             // Esc alone
-             {"\x1b[A\x1b[15~x", InputKind::Terminal, 3},  // sequences whole
-             {"\xe2\x99\xa5\xc3\xa9", InputKind::Terminal, 2},
-             {"", InputKind::Pipe, 0},                     // the end of input is no key
-             {"a\r\n", InputKind::Pipe, 2},
-         }) {
-        Keyboard::StartFromBytes(c.Bytes, c.Kind);
-        int keys = 0;
-        while (keys <= static_cast<int>(c.Bytes.size()) && Keyboard::KeyPressed()) ++keys;
-        EXPECT_EQ(keys, c.Keys) << c.Bytes;
-        EXPECT_FALSE(Keyboard::KeyPressed()) << c.Bytes;
-    }
-    Keyboard::StartScripted({{Keyboard::KeyKind::Character, 'x'}});
-    EXPECT_TRUE(Keyboard::KeyPressed());
-    EXPECT_FALSE(Keyboard::KeyPressed());
 }
 
 }  // namespace
