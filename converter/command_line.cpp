@@ -1,14 +1,17 @@
 #include "converter/command_line.h"
 
+#include <getopt.h>
+
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
-#include "converter/error_words.h"
+#include "core/version.h"
+#include "platform/run_errors.h"
 #include "platform/standard_streams.h"
 
 namespace CommandLine {
 namespace {
-
-constexpr std::string_view Version = "1.0";
 
 std::string UsageLines(std::string_view name) {
     const std::string program(name);
@@ -46,49 +49,54 @@ Request Answer(int status) {
     return request;
 }
 
-Request Refuse(const ProgramTexts& program, const std::string& why) {
-    const std::string name(program.Name);
-    StandardStreams::ToError(name + ": " + why + "\n" + UsageLines(program.Name) + "Try '" + name +
-                             " --help' for more.\n");
+// getopt_long has said what is wrong with an option; the rest is ours.
+Request RefuseAfterGetopt(const ProgramTexts& program) {
+    StandardStreams::ToError(UsageLines(program.Name) + "Try '" + std::string(program.Name) + " --help' for more.\n");
     return Answer(UsageStatus);
 }
 
+Request Refuse(const ProgramTexts& program, const std::string& why) {
+    StandardStreams::ToError(std::string(program.Name) + ": " + why + "\n");
+    return RefuseAfterGetopt(program);
+}
+
+// The status of a --help or --version that could not be written: the
+// error number that the failure stands for, as for the include file.
+int StatusOfFailedWrite(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EFBIG: return ErrorNumber::DiskFull;
+    case EACCES:
+    case EPERM: return ErrorNumber::AccessDenied;
+    default: return ErrorNumber::DeviceIoError;
+    }
+}
+
 // --help's or --version's text on standard output; a write that failed
-// (a full disk, /dev/full) is no success: said on standard error, and the
-// status is its error number.
+// (a full disk, /dev/full) is no success: said on standard error in the
+// words quorview uses for the same failure, and the status is its error
+// number.
 Request AnswerOnOutput(const ProgramTexts& program, const std::string& text) {
-    const int error = StandardStreams::ToOutput(text);
+    const int error = StandardStreams::ToOutputChecked(text);
     if (error == 0) return Answer(0);
-    const RunError failure{static_cast<int16_t>(error), 0};
-    StandardStreams::ToError(std::string(program.Name) + ": standard output: write error: " +
-                             std::string(ErrorWords::Meaning(failure)) + "\n");
-    return Answer(error);
+    StandardStreams::ToError(std::string(program.Name) + ": standard output: write failed: " + std::strerror(error) + "\n");
+    return Answer(StatusOfFailedWrite(error));
 }
 
-// One option; false when it is none of ours.
-bool TakeOption(std::string_view option, Request& request, bool& help, bool& version) {
-    if (option == "--help" || option == "-h") {
-        help = true;
-    } else if (option == "--version" || option == "-V") {
-        version = true;
-    } else if (option == "--replace" || option == "-r") {
-        request.Replace = true;
-    } else if (option == "--lf") {
-        request.LineFeedEnds = true;
-    } else {
-        return false;
-    }
-    return true;
-}
-
-// "-rV" is "-r -V", as with most commands.
-bool TakeArgument(std::string_view argument, Request& request, bool& help, bool& version) {
-    if (argument.starts_with("--") || argument.size() == 2) return TakeOption(argument, request, help, version);
-    for (const char letter : argument.substr(1)) {
-        if (!TakeOption(std::string{'-', letter}, request, help, version)) return false;
-    }
-    return true;
-}
+// The options as getopt_long takes them: a long option may be shortened
+// to any unambiguous beginning (--rep, --vers), letters may be joined
+// (-rV), and "--" ends the options. The leading '-' has every operand
+// returned in its place (as option 1), so that options and operands may
+// be mixed whatever POSIXLY_CORRECT says.
+constexpr char ShortOptions[] = "-hVr";
+constexpr int LineFeedOption = 256;
+const option LongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"replace", no_argument, nullptr, 'r'},
+    {"lf", no_argument, nullptr, LineFeedOption},
+    {nullptr, 0, nullptr, 0},
+};
 
 }  // namespace
 
@@ -96,22 +104,33 @@ Request Read(const ProgramTexts& program, int argc, const char* const argv[]) {
     Request request;
     if (argc <= 1) return request;
     request.Interactive = false;
+    // getopt_long names the program by argv[0] in its messages, and takes
+    // an array it may reorder (it never writes into the strings): a copy,
+    // named as the messages name the program.
+    const std::string name(program.Name);
+    std::vector<char*> arguments{const_cast<char*>(name.c_str())};
+    for (int i = 1; i < argc; ++i) arguments.push_back(const_cast<char*>(argv[i]));
+    arguments.push_back(nullptr);
     std::vector<std::string> operands;
     bool help = false;
     bool version = false;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
-            operands.emplace_back(argument);
-        } else if (argument == "--") {
-            optionsEnded = true;
-        } else if (!TakeArgument(argument, request, help, version)) {
-            return Refuse(program, "unknown option '" + std::string(argument) + "'");
+    bool wrong = false;
+    optind = 0;  // a fresh scan, on glibc and on mingw-w64 alike
+    opterr = 1;
+    for (int option; (option = getopt_long(argc, arguments.data(), ShortOptions, LongOptions, nullptr)) != -1;) {
+        switch (option) {
+        case 1: operands.emplace_back(optarg); break;
+        case 'h': help = true; break;
+        case 'V': version = true; break;
+        case 'r': request.Replace = true; break;
+        case LineFeedOption: request.LineFeedEnds = true; break;
+        default: wrong = true; break;
         }
     }
+    for (int i = optind; i < argc; ++i) operands.emplace_back(arguments[i]);
+    if (wrong) return RefuseAfterGetopt(program);
     if (help) return AnswerOnOutput(program, Help(program));
-    if (version) return AnswerOnOutput(program, std::string(program.Name) + " " + std::string(Version) + "\n");
+    if (version) return AnswerOnOutput(program, Version::Text(program.Name));
     if (operands.size() != 3) {
         return Refuse(program, operands.size() < 3 ? "SOURCE, INCLUDE and NAME are needed"
                                                    : "too many operands: '" + operands[3] + "'");

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# --help, --version and wrong command lines, through the real programs.
+# --help, --version and wrong command lines, through the real programs, as
+# getopt_long reads them: long options shortened to any unambiguous
+# beginning, its messages for a wrong option.
 # --help and --version (and -h, -V): their text on standard output, nothing
 # on standard error, status 0; when that text cannot be written (/dev/full)
 # the run is no success: one line on standard error and a nonzero status.
@@ -17,22 +19,27 @@ files=$(listing)
 cases=()
 for program in quorvel quorvel2; do
     usage="Usage: $program [OPTION]... SOURCE INCLUDE NAME"
+    version="$program 1.0"
     cases+=(
         "--help|--help|0|$usage|-"
         "-h|-h|0|$usage|-"
         "--help with operands|logo.ans old.inc logo --help|0|$usage|-"
-        "--version|--version|0|$program 1.0|-"
-        "-V|-V|0|$program 1.0|-"
-        "an unknown option|--bogus logo.ans old.inc logo|2|-|$program: unknown option '--bogus'"
-        "an unknown letter|-x logo.ans old.inc logo|2|-|$program: unknown option '-x'"
-        "an unknown letter among known ones|-rx logo.ans old.inc logo|2|-|$program: unknown option '-rx'"
-        "a value for --replace|--replace=x logo.ans old.inc logo|2|-|$program: unknown option '--replace=x'"
-        "a value for --lf|--lf=yes logo.ans old.inc logo|2|-|$program: unknown option '--lf=yes'"
-        "an option in capitals|--HELP|2|-|$program: unknown option '--HELP'"
-        "--help with an unknown option|--help --bogus|2|-|$program: unknown option '--bogus'"
+        "--help shortened|--he|0|$usage|-"
+        "--version|--version|0|$version|-"
+        "-V|-V|0|$version|-"
+        "--version shortened|--vers|0|$version|-"
+        "--replace shortened, and letters joined|--rep -rV|0|$version|-"
+        "an unknown option|--bogus logo.ans old.inc logo|2|-|$program: unrecognized option '--bogus'"
+        "an unknown letter|-x logo.ans old.inc logo|2|-|$program: invalid option -- 'x'"
+        "an unknown letter among known ones|-rx logo.ans old.inc logo|2|-|$program: invalid option -- 'x'"
+        "a value for --replace|--replace=x logo.ans old.inc logo|2|-|$program: option '--replace' doesn't allow an argument"
+        "a value for --lf|--lf=yes logo.ans old.inc logo|2|-|$program: option '--lf' doesn't allow an argument"
+        "an option in capitals|--HELP|2|-|$program: unrecognized option '--HELP'"
+        "--help with an unknown option|--help --bogus|2|-|$program: unrecognized option '--bogus'"
         "one operand|logo.ans|2|-|$program: SOURCE, INCLUDE and NAME are needed"
         "two operands|logo.ans old.inc|2|-|$program: SOURCE, INCLUDE and NAME are needed"
         "options alone|--replace --lf|2|-|$program: SOURCE, INCLUDE and NAME are needed"
+        "options shortened alone|--rep --l|2|-|$program: SOURCE, INCLUDE and NAME are needed"
         "four operands|logo.ans old.inc logo more|2|-|$program: too many operands: 'more'"
         "four operands after --|-- logo.ans old.inc logo -r|2|-|$program: too many operands: '-r'"
     )
@@ -58,12 +65,17 @@ for program in quorvel quorvel2; do
         stop_on_failure
     done
     cases=()
+    # --version in full: the version, the copyright and the licence.
+    "$bin/$program" --version > out 2> err
+    [ "$(sed -n '2,3p' out)" = "Copyright (C) 2027 The Quorvel developers."$'\n'"License MIT: <https://opensource.org/licenses/MIT>." ] ||
+        fail "$program --version: $(cat out)"
     # The help or the version that could not be written.
     for option in --help -h --version -V; do
         "$bin/$program" "$option" > /dev/full 2> err
         got=$?
         [ "$got" -ne 0 ] || fail "$program $option to /dev/full: status 0"
-        [ "$(cat err)" = "$program: standard output: write error: disk full" ] ||
+        [ "$got" -eq 61 ] || fail "$program $option to /dev/full: status $got, not 61 (disk full)"
+        [ "$(cat err)" = "$program: standard output: write failed: No space left on device" ] ||
             fail "$program $option to /dev/full: standard error '$(cat err)'"
     done
     stop_on_failure
