@@ -9,7 +9,9 @@
 
 #include "converter/banner.h"
 #include "converter/command_line.h"
+#include "converter/include_grammar.h"
 #include "converter/include_writer.h"
 #include "converter/quote_rule.h"
+#include "converter/runner.h"
 #include "converter/session.h"
 #include "converter/source_reader.h"

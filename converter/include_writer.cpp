@@ -5,13 +5,12 @@
 #include <cstring>
 
 #include "converter/quote_rule.h"
-#include "converter/source_reader.h"
 
 namespace IncludeWriter {
 namespace {
 
-constexpr char EndOfFileMark = 26;
-constexpr size_t MarkSearchLength = 256;
+using IncludeGrammar::EndOfFileMark;
+using IncludeGrammar::MarkSearchLength;
 
 // Where each waiting line ends is kept; a chunk of lines shorter than 16
 // bytes each goes to the file before it is full.
@@ -36,11 +35,6 @@ struct WriterState {
     bool Failed = false;
 };
 WriterState State;
-// What the command line asked for, for every open.
-struct WriterRules {
-    bool Replace = false;
-};
-WriterRules Rules;
 // Storage that State describes: a chunk, and room for the line that ends
 // past it.
 alignas(4096) char Buffer[ChunkSize + LineRoom + CRLF.size() + QuoteRule::WriteAhead];
@@ -130,26 +124,21 @@ bool OpenAndLock(std::string_view path) {
 
 }  // namespace
 
-void Open(std::string_view path) {
+void Open(std::string_view path, bool replace) {
     Converter::RefuseUnopenablePath(path, PgmCtr::OpenInclude);
     Close();
     const bool created = OpenAndLock(path);
-    if (Rules.Replace) StartReplacing(path, created);
     if (const int error = HostFiles::Identity(State.Handle, State.Identity)) Raise(error, PgmCtr::OpenInclude);
-    // Writing into the file being read would feed the output back in; into
-    // the file the screen goes to, mix the two.
-    if (SourceReader::IsOpenAs(State.Identity)) Raise(ErrorNumber::PermissionDenied, PgmCtr::IncludeIsSource);
-    if (HostFiles::IsStandardOutputOrError(State.Identity)) {
-        Raise(ErrorNumber::PermissionDenied, PgmCtr::IncludeIsStandardStream);
+    if (replace) {
+        StartReplacing(path, created);
+    } else {
+        StartAtMarkOrEnd();
     }
-    if (!State.Replacing) StartAtMarkOrEnd();
 }
-
-void ReplaceWholeFile(bool replace) { Rules = WriterRules{replace}; }
 
 bool IsOpen() { return State.Handle != HostFiles::NoHandle; }
 
-bool IsOpenAs(const HostFiles::FileIdentity& identity) { return IsOpen() && State.Identity == identity; }
+const HostFiles::FileIdentity& Identity() { return State.Identity; }
 
 void WriteLine(std::string_view text) {
     if (text.size() > MaxStringLength) Raise(ErrorNumber::StringTooLong, PgmCtr::IncludeLineTooLong);

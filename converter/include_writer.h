@@ -1,8 +1,6 @@
 // The include file, appended to as lines ended by CR LF. The new lines
 // start at the first mark 26 within the file's last 256 bytes, or at its
-// end; the file is locked while open, may be neither the open source nor
-// the program's standard output or error, and ends where the new lines
-// end. Lines are collected and reach the file a chunk of whole lines at a
+// end; the file is locked while open, and ends where the new lines end. Lines are collected and reach the file a chunk of whole lines at a
 // time, so that the file only ever ends at a whole line: with the lines of
 // the chunks it took, or as it was when it took none.
 #pragma once
@@ -24,16 +22,14 @@ inline constexpr size_t ChunkSize = 256 * 1024;
 // a statement's fixed text around it fits many times over.
 inline constexpr size_t LineRoom = 2 * MaxStringLength;
 
-// With `replace`, from the next Open on, the file afterwards holds the new
-// lines alone, and only once Complete has succeeded (see Open).
-void ReplaceWholeFile(bool replace);
-
 // Opens or creates the file. 64 for an empty path or one with a wildcard,
-// before the host is asked; 70 when it is the open source, or standard
-// output or error.
-void Open(std::string_view path);
+// before the host is asked; 70 when another run has it open. With
+// `replace`, the file afterwards holds the new lines alone, and only once
+// Complete has succeeded.
+void Open(std::string_view path, bool replace);
 bool IsOpen();
-bool IsOpenAs(const HostFiles::FileIdentity& identity);
+// Which file is open, whatever name it was opened by.
+const HostFiles::FileIdentity& Identity();
 void WriteLine(std::string_view text);
 // A line built in place, with no copy of its own: BeginLine gives room for
 // `room` bytes (15 when more than LineRoom) and QuoteRule::WriteAhead bytes

@@ -20,12 +20,21 @@ constexpr std::string_view NameRule =
 constexpr std::string_view LineFeedsOnly =
     "warning: lines end in LF alone, which does not end a line here; try --lf";
 
+// Invariants:
+// - Source, Include and Target are the answers in use (typed ones replace
+//   the command line's); Target ends in "$" once the name rule has held;
+// - LineFeedEnds and Replace are the command line's rules for the files;
+// - the SourceReader and the IncludeWriter are open only between their
+//   Open and the run's end (FinishRun or ReportFatalError), which closes
+//   both; while both are open, they are two different files.
 struct SessionState {
     bool Interactive = true;
     std::string ProgramName;
     std::string Source;
     std::string Include;
     std::string Target;
+    bool LineFeedEnds = false;
+    bool Replace = false;
 };
 SessionState State;
 
@@ -62,16 +71,10 @@ void WarnWhenLineFeedsOnly() {
     if (SourceReader::SawLineFeedsOnly() && StandardErrorTakesExtras()) SayOnStandardError(State.Source, LineFeedsOnly);
 }
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool IsVariableName(std::string_view name) {
-    if (name.ends_with('$')) name.remove_suffix(1);
-    if (name.empty() || !IsAsciiLetter(name.front())) return false;
-    for (const char c : name) {
-        if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != '.') return false;
-    }
-    return true;
+// Both files open, and one file under two names: reading the include file
+// would feed the run's own output back in.
+bool OneFileTwice() {
+    return SourceReader::IsOpen() && IncludeWriter::IsOpen() && SourceReader::Identity() == IncludeWriter::Identity();
 }
 
 std::string ErrorLine(const RunError& error) {
@@ -90,9 +93,8 @@ std::string_view FileOfError(const RunError& error) {
 }  // namespace
 
 void Start(std::string_view programName, const CommandLine::Request& request) {
-    State = SessionState{request.Interactive, std::string(programName), request.Source, request.Include, request.Name};
-    SourceReader::EndLinesAtLineFeeds(request.LineFeedEnds);
-    IncludeWriter::ReplaceWholeFile(request.Replace);
+    State = SessionState{request.Interactive, std::string(programName), request.Source, request.Include,
+                         request.Name, request.LineFeedEnds, request.Replace};
     if (request.Interactive) {
         HostFiles::TakePathsAs(HostFiles::PathForm::Dos);
         Console::Start();
@@ -131,12 +133,27 @@ bool CheckSource() {
 }
 
 bool ApplyNameRule() {
-    if (!IsVariableName(State.Target)) {
+    if (!IncludeGrammar::IsVariableName(State.Target)) {
         Say(State.Target, NameRefused, NameRule);
         return false;
     }
-    if (State.Target.back() != '$') State.Target.push_back('$');
+    State.Target = IncludeGrammar::VariableName(State.Target);
     return true;
+}
+
+void OpenSource() {
+    SourceReader::Open(State.Source, State.LineFeedEnds);
+    if (OneFileTwice()) RaiseRunError(ErrorNumber::PermissionDenied, PgmCtr::SourceIsInclude);
+}
+
+void OpenInclude() {
+    IncludeWriter::Open(State.Include, State.Replace);
+    if (OneFileTwice()) RaiseRunError(ErrorNumber::PermissionDenied, PgmCtr::IncludeIsSource);
+    // Written into the file the screen or the messages go to, the two
+    // would be mixed.
+    if (HostFiles::IsStandardOutputOrError(IncludeWriter::Identity())) {
+        RaiseRunError(ErrorNumber::PermissionDenied, PgmCtr::IncludeIsStandardStream);
+    }
 }
 
 void WarnAboutSource(std::string_view warning) { Say(State.Source, warning, "warning: " + std::string(warning)); }

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "converter/include_writer.h"
 #include "converter/quote_rule.h"
 #include "converter/texts.h"
 
@@ -11,7 +10,7 @@ namespace {
 
 constexpr char CarriageReturn = 13;
 constexpr char LineFeed = 10;
-constexpr char EndOfFileMark = 26;
+using IncludeGrammar::EndOfFileMark;
 
 // A line begun in one block goes on in the next: its first part moves to
 // the room in front of the block, which is never shorter than the longest
@@ -19,7 +18,8 @@ constexpr char EndOfFileMark = 26;
 constexpr size_t RestRoom = (MaxStringLength + 1 + 4095) / 4096 * 4096;
 
 // Invariants:
-// - the unread bytes are Buffer[Start, End);
+// - the unread bytes are Buffer[Start, End), read from the file open as
+//   Handle (NoHandle: none is open, and the rest means nothing);
 // - MarkAt is the first mark 26 among them, or End when they hold none;
 // - LineFeedMayFollow: the last line ended at a CR that was the last byte
 //   read, so an LF at Start still belongs to that line end.
@@ -33,13 +33,9 @@ struct ReaderState {
     bool LineFeedMayFollow = false;
     bool LineRead = false;        // a line has been returned since the open
     bool LineFeedsOnly = false;   // the first line held an LF and no CR ended it
+    bool LineFeedEnds = false;    // a lone LF ends a line too (--lf)
 };
 ReaderState State;
-// How lines end, for every open; the command line sets it.
-struct ReaderRules {
-    bool LineFeedEnds = false;
-};
-ReaderRules Rules;
 // Where the blocks are read to; State says what of it is live. The quote
 // rule may read a little beyond the last byte read.
 alignas(4096) char Buffer[RestRoom + BlockSize + QuoteRule::ReadAhead];
@@ -70,7 +66,7 @@ bool HaveByte() {
 size_t FindLineStop(size_t from) {
     const void* cr = std::memchr(Buffer + from, CarriageReturn, State.MarkAt - from);
     const size_t crAt = cr ? static_cast<size_t>(static_cast<const char*>(cr) - Buffer) : State.MarkAt;
-    if (!Rules.LineFeedEnds) return crAt;
+    if (!State.LineFeedEnds) return crAt;
     const void* lf = std::memchr(Buffer + from, LineFeed, crAt - from);
     return lf ? static_cast<size_t>(static_cast<const char*>(lf) - Buffer) : crAt;
 }
@@ -78,7 +74,7 @@ size_t FindLineStop(size_t from) {
 // A first line that no CR ended but that holds an LF: the source was
 // saved with Unix line ends, and reads as one long line.
 void NoteFirstLine(std::string_view line, bool endedAtCarriageReturn) {
-    if (!State.LineRead && !endedAtCarriageReturn && !Rules.LineFeedEnds) {
+    if (!State.LineRead && !endedAtCarriageReturn && !State.LineFeedEnds) {
         State.LineFeedsOnly = std::memchr(line.data(), LineFeed, line.size()) != nullptr;
     }
     State.LineRead = true;
@@ -104,20 +100,18 @@ void ConsumeLineEnd(size_t stop) {
 
 }  // namespace
 
-void Open(std::string_view path) {
+void Open(std::string_view path, bool lineFeedEnds) {
     Converter::RefuseUnopenablePath(path, PgmCtr::OpenSource);
     Close();
     int handle = HostFiles::NoHandle;
     if (const int error = HostFiles::OpenForReading(path, handle)) Raise(error, PgmCtr::OpenSource);
-    State = ReaderState{.Handle = handle};
+    State = ReaderState{.Handle = handle, .LineFeedEnds = lineFeedEnds};
     if (const int error = HostFiles::Identity(handle, State.Identity)) Raise(error, PgmCtr::OpenSource);
-    // Read from the include file, the run would feed its own output back in.
-    if (IncludeWriter::IsOpenAs(State.Identity)) Raise(ErrorNumber::PermissionDenied, PgmCtr::SourceIsInclude);
 }
 
 bool IsOpen() { return State.Handle != HostFiles::NoHandle; }
 
-bool IsOpenAs(const HostFiles::FileIdentity& identity) { return IsOpen() && State.Identity == identity; }
+const HostFiles::FileIdentity& Identity() { return State.Identity; }
 
 int64_t Length() {
     int64_t length = 0;
@@ -169,7 +163,7 @@ char* ReadLineQuotedInto(char* out) {
     // A line that ends at a CR within the block, once the first line is
     // read: what ReadLine would return, quoted on the way. Any other line,
     // or one too long, is left unread, and read and quoted the usual way.
-    if (State.Start < State.MarkAt && State.LineRead && !Rules.LineFeedEnds && !State.LineFeedMayFollow) {
+    if (State.Start < State.MarkAt && State.LineRead && !State.LineFeedEnds && !State.LineFeedMayFollow) {
         const QuoteRule::QuotedPiece piece =
             QuoteRule::QuoteToLineEnd(out, Buffer + State.Start, Buffer + State.MarkAt);
         const size_t stop = static_cast<size_t>(piece.Stop - Buffer);
@@ -187,8 +181,6 @@ void Close() {
     HostFiles::Close(State.Handle);
     State = ReaderState{};
 }
-
-void EndLinesAtLineFeeds(bool lineFeedEnds) { Rules = ReaderRules{lineFeedEnds}; }
 
 bool SawLineFeedsOnly() { return State.LineFeedsOnly; }
 

@@ -15,13 +15,15 @@ namespace SourceReader {
 // The source is read a block of this size at a time.
 inline constexpr size_t BlockSize = 256 * 1024;
 
-// Opens the source at its first byte. 64 for an empty path or one with a
-// wildcard, before the host is asked; the host's refusal otherwise (a
-// source that is no longer an ordinary file among them); 70 when it is
-// the include file, open already.
-void Open(std::string_view path);
+// Opens the source at its first byte; with `lineFeedEnds` a lone LF ends a
+// line as well (it is consumed with it), for sources saved with Unix line
+// ends. 64 for an empty path or one with a wildcard, before the host is
+// asked; the host's refusal otherwise (a source that is no longer an
+// ordinary file among them).
+void Open(std::string_view path, bool lineFeedEnds);
 bool IsOpen();
-bool IsOpenAs(const HostFiles::FileIdentity& identity);
+// Which file is open, whatever name it was opened by.
+const HostFiles::FileIdentity& Identity();
 // The file's length in bytes.
 int64_t Length();
 // True when no byte is left or the next one is the mark 26; consumes
@@ -37,9 +39,6 @@ std::string_view ReadLine();
 char* ReadLineQuotedInto(char* out);
 void Close();
 
-// With `lineFeedEnds`, a lone LF ends a line as well (it is consumed with
-// it), for sources saved with Unix line ends; from the next Open on.
-void EndLinesAtLineFeeds(bool lineFeedEnds);
 // True when, since the open, the first line held an LF and was not ended
 // by a CR (a source with Unix line ends read the DOS way), lone LFs not
 // ending lines.

@@ -7,11 +7,12 @@
 #include <string_view>
 
 #include "ansi/run_error.h"
+#include "converter/include_grammar.h"
 
-inline constexpr std::string_view CRLF = "\r\n";
+inline constexpr std::string_view CRLF = IncludeGrammar::LineEnd;
 
 // The longest text the system holds; a longer one is error 15.
-inline constexpr size_t MaxStringLength = 32750;
+using IncludeGrammar::MaxStringLength;
 
 namespace Converter {
 

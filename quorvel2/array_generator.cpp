@@ -1,7 +1,6 @@
 #include "quorvel2/array_generator.h"
 
 #include <charconv>
-#include <limits>
 #include <string>
 
 #include "converter/converter.h"
@@ -9,9 +8,7 @@
 namespace ArrayGenerator {
 namespace {
 
-constexpr std::string_view ThirdPrompt = "String array to create          : ";
-constexpr std::string_view ElementStatementMiddle = ") = \"";
-constexpr std::string_view ElementStatementEnd = "\"+CHR$(13,10)";
+using namespace IncludeGrammar;
 
 void AppendNumber(std::string& text, int16_t number) {
     char digits[8];
@@ -25,16 +22,16 @@ int16_t CountLines() {
     int16_t count = 0;
     while (!SourceReader::AtEnd()) {
         SourceReader::ReadLine();
-        if (count == std::numeric_limits<int16_t>::max()) RaiseRunError(ErrorNumber::Overflow, PgmCtr::LineCountOverflow);
+        if (count == LargestCount) RaiseRunError(ErrorNumber::Overflow, PgmCtr::LineCountOverflow);
         ++count;
     }
     return count;
 }
 
 void WriteDeclaration(int16_t lineCount) {
-    std::string declaration = "dim " + ConverterSession::TargetName() + "(";
+    std::string declaration = std::string(Declaration) + ConverterSession::TargetName() + IndexOpen;
     AppendNumber(declaration, lineCount);
-    declaration.push_back(')');
+    declaration.push_back(IndexClose);
     IncludeWriter::WriteLine(declaration);
 }
 
@@ -55,17 +52,18 @@ void StepUp(std::string& digits) {
 // quoted into its place between the fixed texts, and nothing of it stays
 // when it fails.
 void WriteElementStatement(std::string_view nameAndParenthesis, std::string_view index) {
-    const size_t room = nameAndParenthesis.size() + index.size() + ElementStatementMiddle.size() + MaxStringLength +
-                        ElementStatementEnd.size();
+    const size_t room = nameAndParenthesis.size() + index.size() + ElementAssignment.size() + 1 + MaxStringLength +
+                        StringClose.size();
     // Too little room for a name this long is raised only once the line is
     // read, so that the line's own errors come first.
     if (room > IncludeWriter::LineRoom) SourceReader::ReadLine();
     char* const start = IncludeWriter::BeginLine(room);
     char* end = Converter::CopyInto(start, nameAndParenthesis);
     end = Converter::CopyInto(end, index);
-    end = Converter::CopyInto(end, ElementStatementMiddle);
+    end = Converter::CopyInto(end, ElementAssignment);
+    *end++ = StringOpen;
     end = SourceReader::ReadLineQuotedInto(end);
-    end = Converter::CopyInto(end, ElementStatementEnd);
+    end = Converter::CopyInto(end, StringClose);
     const size_t length = static_cast<size_t>(end - start);
     if (length > MaxStringLength) RaiseRunError(ErrorNumber::StringTooLong, PgmCtr::ElementStatementTooLong);
     IncludeWriter::EndLine(length);
@@ -74,7 +72,7 @@ void WriteElementStatement(std::string_view nameAndParenthesis, std::string_view
 // Reads exactly lineCount lines: a source that has lost lines since the
 // count pass ends with 62 at the first one missing.
 void WriteElements(int16_t lineCount) {
-    const std::string nameAndParenthesis = ConverterSession::TargetName() + "(";
+    const std::string nameAndParenthesis = ConverterSession::TargetName() + IndexOpen;
     std::string indexDigits = "0";
     for (int16_t index = 1; index <= lineCount; ++index) {
         StepUp(indexDigits);
@@ -83,24 +81,24 @@ void WriteElements(int16_t lineCount) {
     }
 }
 
-}  // namespace
-
-int Run() {
-    if (ConverterSession::Interactive()) {
-        ConverterSession::BeginRun();
-        ShowBanner(Quorvel2BannerLine);
-        ConverterSession::AskAnswers(ThirdPrompt);
-    }
-    if (!ConverterSession::CheckSource()) return ConverterSession::SourceMissingStatus;
-    if (!ConverterSession::ApplyNameRule()) return ConverterSession::NameRefusedStatus;
-    SourceReader::Open(ConverterSession::SourcePath());
-    IncludeWriter::Open(ConverterSession::IncludePath());
+// Both files are open for the count, which may fail on a source too long
+// with the include file opened; the second pass opens the source again.
+void WriteStatements() {
+    ConverterSession::OpenSource();
+    ConverterSession::OpenInclude();
     const int16_t lineCount = CountLines();
-    SourceReader::Close();
-    SourceReader::Open(ConverterSession::SourcePath());
+    ConverterSession::OpenSource();
     WriteDeclaration(lineCount);
     WriteElements(lineCount);
-    return ConverterSession::FinishRun();
 }
+
+}  // namespace
+
+const ConverterProgram Program{
+    .Texts = {"quorvel2", "in the string array NAME$(), one element a line"},
+    .BannerLine = Quorvel2BannerLine,
+    .ThirdPrompt = "String array to create          : ",
+    .WriteStatements = WriteStatements,
+};
 
 }  // namespace ArrayGenerator

@@ -2,10 +2,11 @@
 // the source has lines, one element assignment a line.
 #pragma once
 
+#include "converter/runner.h"
+
 namespace ArrayGenerator {
 
-// The whole run, from the cleared screen to "Done!" or the message that
-// ends it early; the run's status. A RunError goes to the caller.
-int Run();
+// Quorvel2 as the converters' runner runs it: its texts and its generator.
+extern const ConverterProgram Program;
 
 }  // namespace ArrayGenerator

@@ -1,7 +1,6 @@
 // The include file: appending after old content, the end-of-file mark near
 // the end, old bytes cut off, the buffer, a disk that takes only part of a
-// write, the lock, the source refused as include file, and the refusals of
-// open.
+// write, the lock, and the refusals of open.
 #include <sys/resource.h>
 
 #include <csignal>
@@ -27,7 +26,7 @@ protected:
     }
 
     void WriteLines(const std::vector<std::string>& lines) {
-        IncludeWriter::Open(Include.string());
+        IncludeWriter::Open(Include.string(), false);
         for (const std::string& line : lines) IncludeWriter::WriteLine(line);
         IncludeWriter::Complete();
         IncludeWriter::Close();
@@ -94,14 +93,14 @@ TEST_F(IncludeWriterTest, LinesBeyondTheBufferAllReachTheFile) {
 
 TEST_F(IncludeWriterTest, CloseWithoutCompleteStillStoresEveryLine) {
     WriteBytes(Include, "old\x1atail");
-    IncludeWriter::Open(Include.string());
+    IncludeWriter::Open(Include.string(), false);
     IncludeWriter::WriteLine("A");
     IncludeWriter::Close();
     EXPECT_EQ(ReadBytes(Include), "oldA\r\n");
 }
 
 TEST_F(IncludeWriterTest, ATextLongerThanTheLongestStringIsError15) {
-    IncludeWriter::Open(Include.string());
+    IncludeWriter::Open(Include.string(), false);
     EXPECT_EQ(RaisedBy([] { IncludeWriter::WriteLine(std::string(MaxStringLength + 1, 'x')); }),
               (RunError{15, PgmCtr::IncludeLineTooLong}));
     IncludeWriter::Close();
@@ -109,7 +108,7 @@ TEST_F(IncludeWriterTest, ATextLongerThanTheLongestStringIsError15) {
 }
 
 TEST_F(IncludeWriterTest, ALineBuiltInPlaceIsALineOnlyOnceEnded) {
-    IncludeWriter::Open(Include.string());
+    IncludeWriter::Open(Include.string(), false);
     IncludeWriter::WriteLine("A");
     Converter::CopyInto(IncludeWriter::BeginLine(8), "built");
     IncludeWriter::EndLine(5);
@@ -169,7 +168,7 @@ TEST_F(IncludeWriterTest, AWriteTheDiskTakesInPartLeavesTheWholeLinesBeforeIt) {
         {
             const FileSizeLimit limit(c.Limit);
             raised = RaisedBy([&] {
-                IncludeWriter::Open(Include.string());
+                IncludeWriter::Open(Include.string(), false);
                 for (int i = 0; i < 1000; ++i) IncludeWriter::WriteLine(line.substr(0, 999));
                 IncludeWriter::Complete();
             });
@@ -183,7 +182,7 @@ TEST_F(IncludeWriterTest, AWriteTheDiskTakesInPartLeavesTheWholeLinesBeforeIt) {
 }
 
 TEST_F(IncludeWriterTest, AFileOpenInAnotherRunIsError70) {
-    IncludeWriter::Open(Include.string());
+    IncludeWriter::Open(Include.string(), false);
     int other = HostFiles::NoHandle;
     bool created = false;
     ASSERT_EQ(HostFiles::OpenForUpdate(Include.string(), other, created), 0);
@@ -194,31 +193,9 @@ TEST_F(IncludeWriterTest, AFileOpenInAnotherRunIsError70) {
     ASSERT_EQ(HostFiles::OpenForUpdate((Folder / "second.inc").string(), other, created), 0);
     ASSERT_EQ(HostFiles::LockExclusive(other), 0);
     IncludeWriter::Close();
-    EXPECT_EQ(RaisedBy([&] { IncludeWriter::Open((Folder / "second.inc").string()); }),
+    EXPECT_EQ(RaisedBy([&] { IncludeWriter::Open((Folder / "second.inc").string(), false); }),
               (RunError{70, PgmCtr::LockInclude}));
     HostFiles::Close(other);
-}
-
-TEST_F(IncludeWriterTest, TheSourceUnderAnyNameIsRefusedAndKeptIntact) {
-    const std::string source = "A\r\n\x1a" "after the mark";
-    const fs::path file = Folder / "logo.ans";
-    WriteBytes(file, source);
-    fs::create_symlink(file, Folder / "symlink.inc");
-    fs::create_hard_link(file, Folder / "hardlink.inc");
-    const std::string names[] = {file.string(), Folder.string() + "/./logo.ans", Folder.string() + "\\logo.ans",
-                                 (Folder / "symlink.inc").string(), (Folder / "hardlink.inc").string()};
-    for (const std::string& name : names) {
-        SourceReader::Open(file.string());
-        EXPECT_EQ(RaisedBy([&] { IncludeWriter::Open(name); }), (RunError{70, PgmCtr::IncludeIsSource}))
-            << name;
-        IncludeWriter::Close();
-        SourceReader::Close();
-        EXPECT_EQ(ReadBytes(file), source) << name;
-    }
-    // Another file is fine while the source is open.
-    SourceReader::Open(file.string());
-    WriteLines({"X"});
-    EXPECT_EQ(ReadBytes(Include), "X\r\n");
 }
 
 TEST_F(IncludeWriterTest, RefusalsOfOpenCarryTheirNumbersAndCreateNothing) {
@@ -248,7 +225,7 @@ TEST_F(IncludeWriterTest, RefusalsOfOpenCarryTheirNumbersAndCreateNothing) {
         cases.push_back({base + "disk", 54});
     }
     for (const Case& c : cases) {
-        EXPECT_EQ(RaisedBy([&] { IncludeWriter::Open(c.Path); }), (RunError{c.Number, PgmCtr::OpenInclude}))
+        EXPECT_EQ(RaisedBy([&] { IncludeWriter::Open(c.Path, false); }), (RunError{c.Number, PgmCtr::OpenInclude}))
             << c.Path;
         EXPECT_FALSE(IncludeWriter::IsOpen());
     }

@@ -95,12 +95,44 @@ TEST_F(SessionTest, AMissingSourceIsSaidAndOpensNothing) {
     EXPECT_EQ(Console::CursorRow(), row);
 }
 
+// The include file under any name of the source, and the source opened
+// again when its name has come to lead to the include file: 70 either way,
+// and both files as they were.
+TEST_F(SessionTest, TheSourceAndTheIncludeFileAreNeverOneFile) {
+    const fs::path folder = FreshScratch();
+    const std::string source = "A\r\n\x1a" "after the mark";
+    const fs::path file = folder / "logo.ans";
+    WriteBytes(file, source);
+    fs::create_symlink(file, folder / "symlink.inc");
+    fs::create_hard_link(file, folder / "hardlink.inc");
+    const std::string names[] = {file.string(), folder.string() + "/./logo.ans", folder.string() + "\\logo.ans",
+                                 (folder / "symlink.inc").string(), (folder / "hardlink.inc").string()};
+    for (const std::string& name : names) {
+        Answer({file.string(), name, "logo"});
+        ConverterSession::OpenSource();
+        EXPECT_EQ(RaisedBy([] { ConverterSession::OpenInclude(); }), (RunError{70, PgmCtr::IncludeIsSource})) << name;
+        ConverterSession::ReportFatalError(RunError{70, PgmCtr::IncludeIsSource});
+        EXPECT_EQ(ReadBytes(file), source) << name;
+    }
+    const fs::path other = folder / "other.inc";
+    fs::create_symlink(file, folder / "moving.ans");
+    Answer({(folder / "moving.ans").string(), other.string(), "logo"});
+    ConverterSession::OpenSource();
+    ConverterSession::OpenInclude();
+    fs::remove(folder / "moving.ans");
+    fs::create_symlink(other, folder / "moving.ans");
+    EXPECT_EQ(RaisedBy([] { ConverterSession::OpenSource(); }), (RunError{70, PgmCtr::SourceIsInclude}));
+    ConverterSession::ReportFatalError(RunError{70, PgmCtr::SourceIsInclude});
+    EXPECT_EQ(ReadBytes(file), source);
+    EXPECT_EQ(ReadBytes(other), "");
+}
+
 TEST_F(SessionTest, AFatalErrorIsReportedAndEveryLineWrittenKept) {
     const fs::path folder = FreshScratch();
     WriteBytes(folder / "logo.ans", "A\r\n");
     WriteBytes(folder / "out.inc", "old\x1atail");
-    SourceReader::Open((folder / "logo.ans").string());
-    IncludeWriter::Open((folder / "out.inc").string());
+    SourceReader::Open((folder / "logo.ans").string(), false);
+    IncludeWriter::Open((folder / "out.inc").string(), false);
     IncludeWriter::WriteLine("first");
     IncludeWriter::WriteLine("second");
     EXPECT_EQ(ConverterSession::ReportFatalError(RunError{15, 301}), 15);
@@ -113,8 +145,8 @@ TEST_F(SessionTest, AFatalErrorIsReportedAndEveryLineWrittenKept) {
 TEST_F(SessionTest, FinishRunStoresTheTwoEmptyLinesShowsDoneAndIsStatus0) {
     const fs::path folder = FreshScratch();
     WriteBytes(folder / "logo.ans", "A\r\n");
-    SourceReader::Open((folder / "logo.ans").string());
-    IncludeWriter::Open((folder / "out.inc").string());
+    SourceReader::Open((folder / "logo.ans").string(), false);
+    IncludeWriter::Open((folder / "out.inc").string(), false);
     IncludeWriter::WriteLine("last");
     EXPECT_EQ(ConverterSession::FinishRun(), 0);
     EXPECT_EQ(RowText(2), "Done!");

@@ -20,7 +20,7 @@ protected:
     Lines LinesOf(const std::string& bytes) {
         const fs::path file = Folder / "source.ans";
         WriteBytes(file, bytes);
-        SourceReader::Open(file.string());
+        SourceReader::Open(file.string(), false);
         Lines lines;
         while (!SourceReader::AtEnd()) lines.emplace_back(SourceReader::ReadLine());
         return lines;
@@ -36,7 +36,7 @@ protected:
     QuotedRead QuotedLinesOf(const std::string& bytes, size_t lines) {
         const fs::path file = Folder / "source.ans";
         WriteBytes(file, bytes);
-        SourceReader::Open(file.string());
+        SourceReader::Open(file.string(), false);
         QuotedRead read{{}, {0, 0}, true};
         read.Raised = RaisedBy([&] {
             for (size_t i = 0; i < lines; ++i) {
@@ -168,7 +168,7 @@ TEST_F(SourceReaderTest, LinesReadQuotedAreTheLinesQuoted) {
         const RunError plainError = RaisedBy([&] {
             const fs::path file = Folder / "source.ans";
             WriteBytes(file, bytes);
-            SourceReader::Open(file.string());
+            SourceReader::Open(file.string(), false);
             for (;;) expected.push_back(QuoteRule::QuoteLine(SourceReader::ReadLine()));
         });
         const QuotedRead read = QuotedLinesOf(bytes, expected.size() + 1);
@@ -204,7 +204,7 @@ TEST_F(SourceReaderTest, ReadingAtTheEndIsError62) {
 
 TEST_F(SourceReaderTest, ReopeningStartsAtTheFirstByteAgain) {
     EXPECT_EQ(LinesOf("A\r\nB"), (Lines{"A", "B"}));
-    SourceReader::Open((Folder / "source.ans").string());
+    SourceReader::Open((Folder / "source.ans").string(), false);
     EXPECT_EQ(SourceReader::ReadLine(), "A");
     EXPECT_EQ(SourceReader::Length(), 4);
 }
@@ -230,7 +230,7 @@ TEST_F(SourceReaderTest, RefusalsOfOpenCarryTheirNumbers) {
         {base + std::string(300, 'n'), 64},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(RaisedBy([&] { SourceReader::Open(c.Path); }), (RunError{c.Number, PgmCtr::OpenSource}))
+        EXPECT_EQ(RaisedBy([&] { SourceReader::Open(c.Path, false); }), (RunError{c.Number, PgmCtr::OpenSource}))
             << c.Path;
         EXPECT_FALSE(SourceReader::IsOpen());
     }

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The source swapped for something else by the fault builds (QUORVEL_FAULT),
-# right after the existence check has found it, or just before it is opened
-# again (quorvel opens it to measure it, then to convert it; quorvel2 once
-# for each pass). Every open takes nothing but an ordinary file that is not
+# right after the existence check has found it, or just before quorvel2
+# opens it again for its second pass. Every open takes nothing but an ordinary file that is not
 # the include file: a source gone is error 53, a FIFO error 54 at once,
 # never a wait for a writer, a link to the include file error 70. The
 # include file keeps its old bytes, or is not created; quorvel2 has opened
@@ -22,12 +21,11 @@ cases=()
 for program in quorvel quorvel2; do
     for include in new.inc old.inc; do
         cases+=("$program|found:remove|$include|53|201|! -e"
-                "$program|found:fifo|$include|54|201|-p"
-                "$program|reopen:fifo|$include|54|201|-p")
+                "$program|found:fifo|$include|54|201|-p")
     done
 done
-# Quorvel has both opens of the source behind it when it opens the include.
-cases+=("quorvel|reopen:link:old.inc|old.inc|70|213|-L"
+cases+=("quorvel2|reopen:fifo|new.inc|54|201|-p"
+        "quorvel2|reopen:fifo|old.inc|54|201|-p"
         "quorvel2|reopen:link:old.inc|old.inc|70|206|-L")
 
 for case in "${cases[@]}"; do

@@ -213,7 +213,8 @@ std::optional<RunError> RunProgram(Program program, const std::vector<std::strin
     Keyboard::StartScripted(Answers(answers));
     std::optional<RunError> ended;
     try {
-        const int status = program == Program::Quorvel ? StringGenerator::Run() : ArrayGenerator::Run();
+        const int status =
+            ConverterRunner::Run(program == Program::Quorvel ? StringGenerator::Program : ArrayGenerator::Program);
         if (status != 0) Fail("a run ended with a status other than 0 and no error");
     } catch (const RunError& error) {
         ended = error;
