@@ -4,19 +4,23 @@
 #include <charconv>
 #include <map>
 
+#include "converter/include_grammar.h"
+
 namespace IncludeFile {
 namespace {
 
-constexpr char EndOfFileMark = 26;
-constexpr std::string_view LineEnd = "\r\n";
-constexpr std::string_view EmptyWork = "t$ = \"\"";
-constexpr std::string_view AppendToWork = "t$=t$+";
-constexpr std::string_view NameWork = " = t$";
-constexpr std::string_view Declaration = "dim ";
-constexpr std::string_view Assignment = ") = ";
-constexpr std::string_view QuoteTerm = "+chr$(34)+\"";
-constexpr std::string_view NewLineTerm = "+CHR$(13,10)";
-constexpr int LargestCount = 32767;  // counts and indexes are 16-bit
+using IncludeGrammar::Declaration;
+using IncludeGrammar::EndOfFileMark;
+using IncludeGrammar::LargestCount;
+using IncludeGrammar::LineEnd;
+constexpr std::string_view EmptyWork = IncludeGrammar::EmptyText;
+constexpr std::string_view AppendToWork = IncludeGrammar::AppendToText;
+constexpr std::string_view NameWork = IncludeGrammar::NameText;
+constexpr std::string_view Assignment = IncludeGrammar::ElementAssignment;
+// What follows a string's closing double quote: the quote term goes on to
+// the next piece, the new-line term ends the string.
+constexpr std::string_view QuoteTerm = IncludeGrammar::QuoteInString.substr(1);
+constexpr std::string_view NewLineTerm = IncludeGrammar::StringClose.substr(1);
 
 enum class Form { Empty, EmptyWork, AppendToWork, NameWork, Declaration, Element };
 
@@ -52,14 +56,10 @@ std::string Folded(std::string_view name) {
     return folded;
 }
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The name rule, with the "$" the converters always end it with.
-bool IsName(std::string_view name) {
-    if (name.size() < 2 || !IsLetter(name.front()) || name.back() != '$') return false;
-    return std::all_of(name.begin() + 1, name.end() - 1, [](char c) { return IsLetter(c) || IsDigit(c) || c == '.'; });
-}
+bool IsName(std::string_view name) { return name.ends_with('$') && IncludeGrammar::IsVariableName(name); }
 
 // Plain decimal digits as the converters write them: no sign, no blank, no
 // leading zero. Empty when it is one, otherwise what is wrong.
@@ -92,7 +92,7 @@ std::string UnknownForm(std::string_view line) {
 // the new-line term, and nothing after it.
 std::string StringExpression(std::string_view text, std::string& value) {
     if (text.empty()) return "cut short: the line ends before its string";
-    if (text.front() != '"') return "a string begins with a double quote, not " + Excerpt(text);
+    if (text.front() != IncludeGrammar::StringOpen) return "a string begins with a double quote, not " + Excerpt(text);
     text.remove_prefix(1);
     for (;;) {
         const size_t close = text.find('"');
@@ -132,12 +132,12 @@ std::string Parse(std::string_view line, Statement& statement) {
         statement.Name = line.substr(0, line.size() - NameWork.size());
         return IsName(statement.Name) ? std::string() : UnknownForm(line);
     }
-    const size_t open = line.find('(');
+    const size_t open = line.find(IncludeGrammar::IndexOpen);
     if (open == std::string_view::npos) return UnknownForm(line);
     if (line.starts_with(Declaration)) {
         statement.Kind = Form::Declaration;
         statement.Name = line.substr(Declaration.size(), open - Declaration.size());
-        if (!IsName(statement.Name) || line.back() != ')') return UnknownForm(line);
+        if (!IsName(statement.Name) || line.back() != IncludeGrammar::IndexClose) return UnknownForm(line);
         return Number(line.substr(open + 1, line.size() - open - 2), statement.Number);
     }
     statement.Kind = Form::Element;
@@ -281,9 +281,7 @@ Evaluation Evaluate(std::string_view file) {
 }
 
 bool SameName(std::string_view wanted, std::string_view name) {
-    std::string full(wanted);
-    if (full.empty() || full.back() != '$') full.push_back('$');
-    return Folded(full) == Folded(name);
+    return Folded(IncludeGrammar::VariableName(wanted)) == Folded(name);
 }
 
 }  // namespace IncludeFile
