@@ -126,9 +126,21 @@ void AskAnswers(std::string_view thirdPrompt) {
     State.Target = Console::InputField(thirdPrompt);
 }
 
+// The argument mode's words for a source that is no ordinary file: what it
+// is instead, where the screen says only that it does not exist.
+std::string_view WhySourceMissing() {
+    switch (HostFiles::WhyNoOrdinaryFile(State.Source)) {
+    case HostFiles::NoOrdinaryFile::Directory: return "is a directory, not an ordinary file";
+    case HostFiles::NoOrdinaryFile::Device: return "is a device, FIFO or socket, not an ordinary file";
+    case HostFiles::NoOrdinaryFile::Hidden: return "is a hidden file (its name begins with '.'), not an ordinary file";
+    case HostFiles::NoOrdinaryFile::Missing: break;
+    }
+    return SourceMissing;
+}
+
 bool CheckSource() {
     if (HostFiles::OrdinaryFileExists(State.Source)) return true;
-    Say(State.Source, SourceMissing, SourceMissing);
+    Say(State.Source, SourceMissing, State.Interactive ? SourceMissing : WhySourceMissing());
     return false;
 }
 

@@ -44,6 +44,13 @@ struct FileIdentity {
 // Anything that fails means "no".
 bool OrdinaryFileExists(std::string_view path);
 
+// Why a path for which OrdinaryFileExists is false names no ordinary file,
+// for a message that says so: it is a directory, a device (or FIFO or
+// socket), a hidden file; or nothing at all (Missing, as for a pattern
+// that matches no file).
+enum class NoOrdinaryFile { Missing, Directory, Device, Hidden };
+NoOrdinaryFile WhyNoOrdinaryFile(std::string_view path);
+
 // Opens a regular file for reading, at its first byte. Anything else is
 // refused once it is open, before a byte is read: a directory with 75, a
 // device, FIFO or socket with 54. The open itself never waits on a FIFO.

@@ -164,6 +164,20 @@ bool OrdinaryFileExists(std::string_view path) {
     return found;
 }
 
+NoOrdinaryFile WhyNoOrdinaryFile(std::string_view path) {
+    std::string host;
+    if (path.empty() || !ToHostPath(path, host)) return NoOrdinaryFile::Missing;
+    const size_t slash = host.rfind('/');
+    const std::string_view last = std::string_view(host).substr(slash == std::string::npos ? 0 : slash + 1);
+    struct stat status;
+    if (last.find_first_of("*?") != std::string_view::npos || stat(host.c_str(), &status) != 0) {
+        return NoOrdinaryFile::Missing;
+    }
+    if (S_ISDIR(status.st_mode)) return NoOrdinaryFile::Directory;
+    if (!S_ISREG(status.st_mode)) return NoOrdinaryFile::Device;
+    return last.starts_with('.') ? NoOrdinaryFile::Hidden : NoOrdinaryFile::Missing;
+}
+
 int OpenForReading(std::string_view path, int& handle) {
     handle = NoHandle;
     std::string host;

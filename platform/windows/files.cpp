@@ -154,6 +154,21 @@ bool OrdinaryFileExists(std::string_view path) {
     return found;
 }
 
+NoOrdinaryFile WhyNoOrdinaryFile(std::string_view path) {
+    std::string host;
+    if (path.empty() || !ToHostPath(path, host)) return NoOrdinaryFile::Missing;
+    const std::string_view name = std::string_view(host).substr(LastComponent(host));
+    const std::wstring wide = WidePath(host);
+    if (name.find_first_of("*?") != std::string_view::npos) return NoOrdinaryFile::Missing;
+    if (NamesDevice(wide)) return NoOrdinaryFile::Device;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) return NoOrdinaryFile::Missing;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return NoOrdinaryFile::Directory;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) return NoOrdinaryFile::Device;
+    const bool hidden = name.starts_with('.') || (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    return hidden ? NoOrdinaryFile::Hidden : NoOrdinaryFile::Missing;
+}
+
 int OpenForReading(std::string_view path, int& handle) {
     handle = NoHandle;
     std::string host;

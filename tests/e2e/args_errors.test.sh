@@ -7,6 +7,7 @@
 source "$(dirname "$0")/pipe_lib.sh"
 
 printf 'A\r\nB\r\n' > logo.ans
+cp logo.ans .hidden.ans
 mkdir -p folder
 { printf 'A\r\n'; head -c 32751 /dev/zero | tr '\0' 'l'; printf '\r\n'; } > line.ans
 printf 'old\r\n' > old.inc
@@ -23,6 +24,9 @@ rule='not a BASIC variable name (a letter, then letters, digits and periods, and
 # as a printf format) | how to run
 cases=(
     "a missing source|quorvel|nosuch.ans|new.inc|logo|1|quorvel: nosuch.ans: ANSI/ASCII file doesn't exist!|absent|"
+    "a directory as source|quorvel2|folder|new.inc|logo|1|quorvel2: folder: is a directory, not an ordinary file|absent|"
+    "a device as source|quorvel|/dev/null|new.inc|logo|1|quorvel: /dev/null: is a device, FIFO or socket, not an ordinary file|absent|"
+    "a hidden source|quorvel2|.hidden.ans|new.inc|logo|1|quorvel2: .hidden.ans: is a hidden file (its name begins with '.'), not an ordinary file|absent|"
     "a missing directory|quorvel|logo.ans|nodir/x.inc|logo|76|quorvel: nodir/x.inc: error 76 at pgm-ctr: 211: path not found|absent|"
     "a directory as include|quorvel2|logo.ans|folder|logo|75|quorvel2: folder: error 75 at pgm-ctr: 211: access denied|absent|"
     "the null device as include|quorvel|logo.ans|/dev/null|logo|54|quorvel: /dev/null: error 54 at pgm-ctr: 211: not a regular file (a device, FIFO or socket)|absent|"
