@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/version.h"
-#include "platform/run_errors.h"
+#include "core/error_numbers.h"
 #include "platform/standard_streams.h"
 
 namespace CommandLine {

@@ -1,5 +1,11 @@
 #include "converter/error_words.h"
 
+#include <cstdlib>
+#include <exception>
+#include <new>
+
+#include "platform/terminal_session.h"
+
 namespace ErrorWords {
 namespace {
 
@@ -40,6 +46,30 @@ std::string_view NumberMeaning(int16_t number) {
     }
 }
 
+// The report as ShowFatalErrorReport would put it, written without the
+// console, which may be what ran out.
+constexpr std::string_view OutOfMemoryReport = "Error 7 at pgm-ctr: 501\r\n";
+static_assert(ErrorNumber::OutOfMemory == 7 && PgmCtr::OutOfMemory == 501);
+
+// True when the exception being handled (in a terminate handler) is
+// std::bad_alloc.
+bool HandlingBadAlloc() {
+    const std::exception_ptr thrown = std::current_exception();
+    if (!thrown) return false;
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+[[noreturn]] void OnTerminate() {
+    if (!HandlingBadAlloc()) std::abort();
+    TerminalSession::EndWithReport(OutOfMemoryReport, ErrorNumber::OutOfMemory);
+}
+
 }  // namespace
 
 std::string_view Meaning(const RunError& error) {
@@ -52,5 +82,7 @@ FileOfStep FileOf(int16_t location) {
     if (location >= PgmCtr::OpenSource) return FileOfStep::Source;
     return FileOfStep::Neither;
 }
+
+void CatchMemoryRefusedToTheEnd() { std::set_terminate(OnTerminate); }
 
 }  // namespace ErrorWords

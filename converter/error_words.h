@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "ansi/run_error.h"
+#include "converter/error_steps.h"
 
 namespace ErrorWords {
 
@@ -13,5 +13,12 @@ enum class FileOfStep { Source, Include, Neither };
 
 std::string_view Meaning(const RunError& error);
 FileOfStep FileOf(int16_t location);
+
+// From now on, memory refused where no fatal error report could catch it
+// (the report itself, the display's end) still ends the run as that error:
+// the terminal given back, "Error 7 at pgm-ctr: 501" written plainly and
+// status 7, instead of the C++ runtime's message and an abort. Anything
+// else thrown and not caught still aborts.
+void CatchMemoryRefusedToTheEnd();
 
 }  // namespace ErrorWords

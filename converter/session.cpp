@@ -93,6 +93,7 @@ std::string_view FileOfError(const RunError& error) {
 }  // namespace
 
 void Start(std::string_view programName, const CommandLine::Request& request) {
+    ErrorWords::CatchMemoryRefusedToTheEnd();
     State = SessionState{request.Interactive, std::string(programName), request.Source, request.Include,
                          request.Name, request.LineFeedEnds, request.Replace};
     if (request.Interactive) {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "ansi/run_error.h"
+#include "converter/error_steps.h"
 #include "converter/include_grammar.h"
 
 inline constexpr std::string_view CRLF = IncludeGrammar::LineEnd;

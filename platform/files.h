@@ -2,7 +2,7 @@
 //
 // Paths come in as CP437 text, with '\' or '/' between components; they
 // become UTF-8 host paths only here. Every operation that can fail returns
-// the error number of the failure (ErrorNumber in run_errors.h), or 0 when
+// the error number of the failure (core/error_numbers.h), or 0 when
 // it succeeded. Handles are plain integers; NoHandle stands for "no file".
 // Everything here is synchronous, an operation over when it returns.
 #pragma once

@@ -27,6 +27,8 @@
 // back.
 #pragma once
 
+#include <string_view>
+
 namespace TerminalSession {
 
 // The handlers for the ending and stopping signals, SIGCONT and SIGWINCH,
@@ -67,5 +69,11 @@ void DrainWake();
 // shell's prompt comes back readable. What the ending signals and the exit
 // do; only async-signal-safe calls, and nothing else is done here.
 void EndAbruptly();
+
+// The program ends at once, where nothing else can be done (memory refused
+// where no fatal error report could catch it): EndAbruptly, then `report`
+// written plainly where the display goes (standard error on Windows), and
+// the process exits with `status`, running nothing more.
+[[noreturn]] void EndWithReport(std::string_view report, int status);
 
 }  // namespace TerminalSession

@@ -16,7 +16,7 @@
 #include "core/utf8.h"
 #include "platform/fault_point.h"
 #include "platform/host_io.h"
-#include "platform/run_errors.h"
+#include "core/error_numbers.h"
 
 namespace HostFiles {
 namespace {

@@ -10,8 +10,6 @@
 
 #include "platform/files.h"
 #include "platform/host_io.h"
-#include "platform/out_of_memory.h"
-#include "platform/run_errors.h"
 
 namespace TerminalSession {
 namespace {
@@ -157,18 +155,6 @@ void OnStopSignal(int number) {
     errno = saved;
 }
 
-// The last net, for memory refused where no fatal error report could
-// catch it (the report itself, the display's end): the terminal given
-// back, the report written plainly, and the status of the error, instead
-// of the C++ runtime's message and an abort. Anything else thrown and not
-// caught still aborts, through the ending signals' handler.
-[[noreturn]] void OnTerminate() {
-    if (!OutOfMemory::IsTheEnding()) std::abort();
-    EndAbruptly();
-    WriteToDisplay(OutOfMemory::Report.data(), OutOfMemory::Report.size());
-    _exit(ErrorNumber::OutOfMemory);
-}
-
 void OpenWakePipe() {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
@@ -190,7 +176,6 @@ void HandleEndings() {
     Install(SIGCONT, OnContinue, SA_RESTART);
     Install(SIGWINCH, OnWindowChange, SA_RESTART);
     signal(SIGXFSZ, SIG_IGN);
-    std::set_terminate(OnTerminate);
     std::atexit(EndAbruptly);
 }
 
@@ -244,6 +229,12 @@ void EndAbruptly() {
     HostFiles::CutToWholeLines();
     RestoreTerminal();
     ResetDisplay();
+}
+
+void EndWithReport(std::string_view report, int status) {
+    EndAbruptly();
+    WriteToDisplay(report.data(), report.size());
+    _exit(status);
 }
 
 }  // namespace TerminalSession

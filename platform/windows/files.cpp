@@ -11,7 +11,7 @@
 #include "core/utf8.h"
 #include "platform/fault_point.h"
 #include "platform/host_io.h"
-#include "platform/run_errors.h"
+#include "core/error_numbers.h"
 #include "platform/windows/host.h"
 
 namespace HostFiles {

@@ -11,8 +11,6 @@
 #include <cstdlib>
 
 #include "platform/files.h"
-#include "platform/out_of_memory.h"
-#include "platform/run_errors.h"
 #include "platform/windows/host.h"
 
 namespace TerminalSession {
@@ -61,15 +59,6 @@ void OnAbort(int) {
     _exit(3);
 }
 
-// As on POSIX: memory refused where no fatal error report could catch it.
-[[noreturn]] void OnTerminate() {
-    if (!OutOfMemory::IsTheEnding()) std::abort();
-    EndAbruptly();
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), OutOfMemory::Report.data(), static_cast<DWORD>(OutOfMemory::Report.size()), &written, nullptr);
-    _exit(ErrorNumber::OutOfMemory);
-}
-
 }  // namespace
 
 void HandleEndings() {
@@ -78,7 +67,6 @@ void HandleEndings() {
     SetConsoleCtrlHandler(OnControl, TRUE);
     SetUnhandledExceptionFilter(OnCrash);
     std::signal(SIGABRT, OnAbort);
-    std::set_terminate(OnTerminate);
     std::atexit(EndAbruptly);
 }
 
@@ -119,6 +107,13 @@ void EndAbruptly() {
     HostFiles::CutToWholeLines();
     RestoreTerminal();
     if (InterlockedExchange(&DisplayDrawing, 0) != 0) ConsoleScreen::GiveBack();
+}
+
+void EndWithReport(std::string_view report, int status) {
+    EndAbruptly();
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), report.data(), static_cast<DWORD>(report.size()), &written, nullptr);
+    _exit(status);
 }
 
 }  // namespace TerminalSession
