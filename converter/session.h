@@ -18,8 +18,8 @@
 #include <string>
 #include <string_view>
 
-#include "ansi/run_error.h"
 #include "converter/command_line.h"
+#include "converter/error_steps.h"
 
 namespace ConverterSession {
 
