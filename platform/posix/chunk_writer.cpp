@@ -18,7 +18,6 @@
 #include <string>
 
 #include "platform/chunk_lines.h"
-#include "platform/fault_point.h"
 #include "platform/files.h"
 #include "platform/host_io.h"
 
@@ -126,13 +125,8 @@ void StartLines(int handle, int64_t at, std::string_view replaced) {
 }
 
 ChunkOutcome WriteLines(std::string_view bytes, std::span<const uint32_t> lineEnds) {
-    ChunkOutcome outcome;
-    {
-        const SignalsHeld held;
-        outcome = ChunkLines::Store(bytes, lineEnds);
-    }
-    if (Replacement.Active) FaultPoint(FaultMoment::ReplacementWritten, Replacement.Path);
-    return outcome;
+    const SignalsHeld held;
+    return ChunkLines::Store(bytes, lineEnds);
 }
 
 void StopLines() {

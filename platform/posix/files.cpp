@@ -14,7 +14,6 @@
 #include "core/cp437.h"
 #include "core/dos_names.h"
 #include "core/utf8.h"
-#include "platform/fault_point.h"
 #include "platform/host_io.h"
 #include "core/error_numbers.h"
 
@@ -159,9 +158,7 @@ bool OrdinaryFileExists(std::string_view path) {
     std::string host;
     if (path.empty() || !ToHostPath(path, host)) return false;
     if (host.back() == '/' || host.back() == ':') host += "*.*";
-    const bool found = OrdinaryFileFound(host);
-    if (found) FaultPoint(FaultMoment::SourceFound, host);
-    return found;
+    return OrdinaryFileFound(host);
 }
 
 NoOrdinaryFile WhyNoOrdinaryFile(std::string_view path) {
@@ -182,7 +179,6 @@ int OpenForReading(std::string_view path, int& handle) {
     handle = NoHandle;
     std::string host;
     if (!ToHostPath(path, host)) return BadFileName;
-    FaultPoint(FaultMoment::OpeningForReading, host);
     return OpenChecked(host, O_RDONLY, handle);
 }
 
@@ -220,7 +216,6 @@ int LockExclusive(int handle) {
         result = flock(handle, LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     if (result != 0) return ErrorNumberFor(errno);
-    FaultPoint(FaultMoment::IncludeLocked, "");
     return 0;
 }
 

@@ -9,7 +9,6 @@
 #include "core/cp437.h"
 #include "core/dos_names.h"
 #include "core/utf8.h"
-#include "platform/fault_point.h"
 #include "platform/host_io.h"
 #include "core/error_numbers.h"
 #include "platform/windows/host.h"
@@ -148,10 +147,8 @@ bool OrdinaryFileExists(std::string_view path) {
     const size_t last = LastComponent(host);
     const std::string_view name = std::string_view(host).substr(last);
     if (name.empty() || name.front() == '.') return false;
-    const bool found = name.find_first_of("*?") == std::string_view::npos ? IsOrdinaryFile(WidePath(host))
-                                                                          : AnyOrdinaryFileMatches(host.substr(0, last), name);
-    if (found) FaultPoint(FaultMoment::SourceFound, host);
-    return found;
+    return name.find_first_of("*?") == std::string_view::npos ? IsOrdinaryFile(WidePath(host))
+                                                              : AnyOrdinaryFileMatches(host.substr(0, last), name);
 }
 
 NoOrdinaryFile WhyNoOrdinaryFile(std::string_view path) {
@@ -173,7 +170,6 @@ int OpenForReading(std::string_view path, int& handle) {
     handle = NoHandle;
     std::string host;
     if (!ToHostPath(path, host)) return BadFileName;
-    FaultPoint(FaultMoment::OpeningForReading, host);
     const std::wstring wide = WidePath(host);
     if (NamesDevice(wide)) return BadFileMode;
     DWORD error = 0;
@@ -223,7 +219,6 @@ int LockExclusive(int handle) {
         const DWORD error = GetLastError();
         return error == ERROR_IO_PENDING ? PermissionDenied : ErrorNumberFor(static_cast<int>(error));
     }
-    FaultPoint(FaultMoment::IncludeLocked, "");
     return 0;
 }
 

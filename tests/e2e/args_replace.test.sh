@@ -99,7 +99,7 @@ for program in quorvel quorvel2; do
             plan=locked:wait:$PWD/release
             holder_opts=()
             [ "$holder" = replace ] && plan=written:wait:$PWD/release holder_opts=(--replace)
-            ( QUORVEL_FAULT=$plan "$tools/${program}_faults" "${holder_opts[@]}" big.ans shared.inc holder \
+            ( "$tools/${program}_faults" "$plan" "${holder_opts[@]}" big.ans shared.inc holder \
                   > /dev/null 2> held.err; echo $? > held.status ) &
             # The holder is at its fault point once its lock is held (and,
             # replacing, once its partial file has its first chunk).
@@ -141,7 +141,7 @@ for program in quorvel quorvel2; do
         rm -f shared.inc release && mkfifo release
         [ "$before" = absent ] || printf "$before" > shared.inc
         was=$(state_of shared.inc)
-        QUORVEL_FAULT=written:wait:$PWD/release "$tools/${program}_faults" --replace big.ans shared.inc logo \
+        "$tools/${program}_faults" "written:wait:$PWD/release" --replace big.ans shared.inc logo \
             > /dev/null 2> err &
         pid=$!
         deadline=$((SECONDS + 30))

@@ -66,18 +66,24 @@ expect_include old.inc 'old\r\n' "32,768 lines into an old file"
 
 # --- a source that changes between the passes ------------------------------------
 # The fault build copies another file over the source just before the
-# second pass opens it.
+# second pass opens it: run_with_plan PLAN ANSWER...
+run_with_plan() {
+    local plan=$1
+    shift
+    SCREEN=$(printf '%s\n' "$@" | "$tools/quorvel2_faults" "$plan")
+    STATUS=$?
+}
 printf 'A\r\nB\r\nC\r\n' > three.ans
 printf 'A\r\n' > one.ans
 printf 'A\r\nB\r\nC\r\nD\r\n' > four.ans
 cp three.ans changing.ans
 rm -f shrunk.inc
-QUORVEL_FAULT=reopen:copy:one.ans run "$tools/quorvel2_faults" changing.ans shrunk.inc s
+run_with_plan reopen:copy:one.ans changing.ans shrunk.inc s
 expect_report 62 204 "a source that shrinks"
 expect_include shrunk.inc 'dim s$(3)\r\ns$(1) = "A"+CHR$(13,10)\r\n' "a source that shrinks"
 cp three.ans changing.ans
 rm -f grown.inc
-QUORVEL_FAULT=reopen:copy:four.ans run "$tools/quorvel2_faults" changing.ans grown.inc g
+run_with_plan reopen:copy:four.ans changing.ans grown.inc g
 [ "$STATUS" -eq 0 ] || fail "a source that grows: exit status $STATUS"
 expect_include grown.inc 'dim g$(3)\r\ng$(1) = "A"+CHR$(13,10)\r\ng$(2) = "B"+CHR$(13,10)\r\ng$(3) = "C"+CHR$(13,10)\r\n\r\n\r\n' "a source that grows"
 

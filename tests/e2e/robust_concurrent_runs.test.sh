@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Many runs at once on one include file. With the fault builds holding the
-# lock once they have it (QUORVEL_FAULT=locked:wait:FIFO): in every turn
+# lock once they have it (the plan locked:wait:FIFO): in every turn
 # exactly one run wins, each of the others ends with error 70, and the
 # include file grows by the winner's whole output alone. With the real
 # programs, started together turn after turn: every run either converts or
@@ -28,13 +28,13 @@ expected_output() {  # PROGRAM NAME
     sed "s/STANDIN/$2/g" "$1.alone"
 }
 
-# start_runs PATH TURN: RUNS runs of the program at PATH at once, each with
-# a name of its own.
+# start_runs PATH TURN [PLAN]: RUNS runs of the program at PATH (given the
+# fault build's PLAN) at once, each with a name of its own.
 start_runs() {
     local i
     for i in $(seq 1 "$runs"); do
         printf '%s\n' shared.ans shared.inc "r${2}n$i" > "answers.$i"
-        ( "$1" < "answers.$i" > "screen.$i"; echo $? > "status.$i.new"; mv "status.$i.new" "status.$i" ) &
+        ( "$1" ${3:+"$3"} < "answers.$i" > "screen.$i"; echo $? > "status.$i.new"; mv "status.$i.new" "status.$i" ) &
     done
 }
 
@@ -55,7 +55,7 @@ for program in quorvel quorvel2; do
     for turn in $(seq 1 "$turns"); do
         what="$program, turn $turn with the lock held"
         rm -f status.* screen.* release && mkfifo release
-        QUORVEL_FAULT=locked:wait:$PWD/release start_runs "$tools/${program}_faults" "$turn"
+        start_runs "$tools/${program}_faults" "$turn" "locked:wait:$PWD/release"
         # Two runs holding the lock at once would never let this happen.
         wait_for_ended $((runs - 1))
         winner=

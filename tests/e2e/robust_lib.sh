@@ -45,12 +45,15 @@ fresh_work() {
 
 # run_program PROGRAM SOURCE INCLUDE NAME [PREFIX...]: the answers through a
 # pipe, the screen into SCREEN, the exit status into STATUS. PREFIX is a
-# command the program runs under (another user, a limit).
+# command the program runs under (another user, a limit). The words of
+# PROGRAM_ARGS, when set, are the program's arguments (a fault build's
+# plan).
+PROGRAM_ARGS=()
 run_program() {
     local program=$1 source=$2 include=$3 name=$4
     shift 4
     printf '%s\n' "$source" "$include" "$name" > answers
-    "$@" "$program" < answers > screen
+    "$@" "$program" "${PROGRAM_ARGS[@]}" < answers > screen
     STATUS=$?
     SCREEN=$(cat screen)
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The source swapped for something else by the fault builds (QUORVEL_FAULT),
+# The source swapped for something else by the fault builds (fault_host.h),
 # right after the existence check has found it, or just before quorvel2
 # opens it again for its second pass. Every open takes nothing but an ordinary file that is not
 # the include file: a source gone is error 53, a FIFO error 54 at once,
@@ -30,11 +30,12 @@ cases+=("quorvel2|reopen:fifo|new.inc|54|201|-p"
 
 for case in "${cases[@]}"; do
     IFS='|' read -r program fault include number location after <<< "$case"
-    what="$program, QUORVEL_FAULT=$fault, into $include"
+    what="$program, fault $fault, into $include"
     rm -f logo.ans new.inc
     printf 'A\r\nB\r\n' > logo.ans
     printf 'old\r\n' > old.inc
-    run_program "$tools/${program}_faults" logo.ans "$include" logo timeout 10 env QUORVEL_FAULT="$fault"
+    PROGRAM_ARGS=("$fault")
+    run_program "$tools/${program}_faults" logo.ans "$include" logo timeout 10
     [ "$STATUS" -eq 124 ] && fail "$what: still running after 10 s"
     expect_report "$number" "$location" "$what"
     # Unquoted: the operator and its "!" are words of their own.

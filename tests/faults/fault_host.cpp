@@ -1,0 +1,129 @@
+#include "tests/faults/fault_host.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+extern "C" {
+int __real_open(const char* path, int flags, ...);
+int __real_flock(int fd, int operation);
+ssize_t __real_pwrite(int fd, const void* data, size_t size, off_t at);
+int __real_sigprocmask(int how, const sigset_t* set, sigset_t* old);
+}
+
+namespace FaultHost {
+namespace {
+
+// Invariants: Plan is what the first argument said; ReadingOpens counts the
+// opens for reading so far; each wait is done once at most (Locked,
+// Written), and WrittenPending is set from the first write into the
+// replacement until the signals held for it are let go.
+struct FaultState {
+    std::string When;
+    std::string Action;
+    std::string Argument;
+    int ReadingOpens = 0;
+    bool Locked = false;
+    bool WrittenPending = false;
+    bool Written = false;
+};
+FaultState State;
+
+void TakePlan(const std::string& plan) {
+    const size_t first = plan.find(':');
+    const size_t second = first == std::string::npos ? std::string::npos : plan.find(':', first + 1);
+    State.When = plan.substr(0, first);
+    if (first != std::string::npos) State.Action = plan.substr(first + 1, second - first - 1);
+    if (second != std::string::npos) State.Argument = plan.substr(second + 1);
+}
+
+void Replace(const char* path) {
+    if (State.Action == "copy") {
+        std::filesystem::copy_file(State.Argument, path, std::filesystem::copy_options::overwrite_existing);
+        return;
+    }
+    unlink(path);
+    if (State.Action == "fifo") mkfifo(path, 0600);
+    if (State.Action == "link") symlink(State.Argument.c_str(), path);
+}
+
+// Until a writer opens the FIFO.
+void WaitForRelease() {
+    const int fd = __real_open(State.Argument.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) close(fd);
+}
+
+bool IsReplacement(int fd) {
+    char link[4096];
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t size = readlink(proc.c_str(), link, sizeof link);
+    return size > 0 && std::string_view(link, static_cast<size_t>(size)).ends_with(".partial");
+}
+
+}  // namespace
+
+int Main(const ConverterProgram& program, int argc, char* argv[]) {
+    if (argc < 2) {
+        std::fputs("usage: PROGRAM_faults WHEN:ACTION[:ARGUMENT] [ARGUMENT]...\n", stderr);
+        return 2;
+    }
+    TakePlan(argv[1]);
+    argv[1] = argv[0];
+    return ConverterRunner::Main(program, argc - 1, argv + 1);
+}
+
+}  // namespace FaultHost
+
+using FaultHost::State;
+
+extern "C" int __wrap_open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if (flags & O_CREAT) {
+        va_list more;
+        va_start(more, flags);
+        mode = static_cast<mode_t>(va_arg(more, int));
+        va_end(more);
+    }
+    if ((flags & O_ACCMODE) == O_RDONLY) {
+        ++State.ReadingOpens;
+        if ((State.When == "found" && State.ReadingOpens == 1) || (State.When == "reopen" && State.ReadingOpens == 2)) {
+            FaultHost::Replace(path);
+        }
+    }
+    return __real_open(path, flags, mode);
+}
+
+extern "C" int __wrap_flock(int fd, int operation) {
+    const int result = __real_flock(fd, operation);
+    if (result == 0 && (operation & LOCK_EX) && !State.Locked) {
+        State.Locked = true;
+        if (State.When == "locked" && State.Action == "wait") FaultHost::WaitForRelease();
+    }
+    return result;
+}
+
+extern "C" ssize_t __wrap_pwrite(int fd, const void* data, size_t size, off_t at) {
+    const ssize_t result = __real_pwrite(fd, data, size, at);
+    if (result > 0 && State.When == "written" && !State.Written && FaultHost::IsReplacement(fd)) {
+        State.Written = State.WrittenPending = true;
+    }
+    return result;
+}
+
+// The chunk is stored with every signal held; the wait comes once they are
+// let go, so that a signal meanwhile ends the run as it would there.
+extern "C" int __wrap_sigprocmask(int how, const sigset_t* set, sigset_t* old) {
+    const int result = __real_sigprocmask(how, set, old);
+    if (State.WrittenPending && how == SIG_SETMASK && set != nullptr && !sigismember(set, SIGTERM)) {
+        State.WrittenPending = false;
+        FaultHost::WaitForRelease();
+    }
+    return result;
+}
