@@ -2,99 +2,72 @@
 
 #include <zlib.h>
 
-#include <cerrno>
-#include <cstring>
-#include <vector>
+#include <cstdlib>
+
+#include "platform/viewer_files.h"
 
 namespace ConsoleFont {
 namespace {
 
-constexpr const char* Missing = "no such file";
 // The largest font worth reading: 512 glyphs of 32 by 32 with a Unicode
 // table is well under this.
 constexpr size_t LargestFont = 1 << 20;
+constexpr std::string_view GzipMagic = "\x1F\x8B";
 
-struct Psf1Header {
-    static constexpr uint8_t Magic[2] = {0x36, 0x04};
-    static constexpr size_t Size = 4;
-};
-struct Psf2Header {
-    static constexpr uint8_t Magic[4] = {0x72, 0xB5, 0x4A, 0x86};
-    static constexpr size_t Size = 32;
-};
-
-uint32_t LittleEndian32(const uint8_t* bytes) {
-    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
-
-// The whole file, uncompressed when it is gzip (gzread passes other files
-// through as they are).
-std::string ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
-    if (path.empty()) return Missing;
-    const gzFile file = gzopen(path.c_str(), "rb");
-    if (file == nullptr) return errno == ENOENT ? Missing : std::string("cannot be read: ") + std::strerror(errno);
+std::string ReadWhole(int handle, std::string& bytes) {
     bytes.resize(LargestFont + 1);
     size_t total = 0;
-    std::string problem;
     for (;;) {
-        const int got = gzread(file, bytes.data() + total, static_cast<unsigned>(bytes.size() - total));
-        if (got < 0) {
-            int code = 0;
-            problem = std::string("cannot be read: ") + gzerror(file, &code);
-            break;
+        size_t got = 0;
+        if (const int error = ViewerFiles::Read(handle, bytes.data() + total, bytes.size() - total, got); error != 0) {
+            return "cannot be read: " + ViewerFiles::Words(error);
         }
-        total += static_cast<size_t>(got);
+        total += got;
         if (got == 0 || total == bytes.size()) break;
     }
-    gzclose(file);
-    if (problem.empty() && total > LargestFont) problem = "is too large for a console font";
     bytes.resize(total);
-    return problem;
+    return total > LargestFont ? "is too large for a console font" : "";
 }
 
-std::string Size(uint32_t width, uint32_t height) {
-    return "has glyphs of " + std::to_string(width) + "x" + std::to_string(height) + ", not 8x16";
-}
-
-// Where the glyphs start, their size and count, from either header; an
-// empty problem when it is a font this module takes.
-std::string Layout(const std::vector<uint8_t>& font, size_t& start, size_t& glyphBytes, size_t& count) {
-    if (font.size() >= Psf1Header::Size && std::memcmp(font.data(), Psf1Header::Magic, 2) == 0) {
-        start = Psf1Header::Size;
-        glyphBytes = font[3];
-        count = (font[2] & 0x01) ? 512 : 256;
-        if (glyphBytes != GlyphHeight) return Size(8, static_cast<uint32_t>(glyphBytes));
-        return {};
-    }
-    if (font.size() >= Psf2Header::Size && std::memcmp(font.data(), Psf2Header::Magic, 4) == 0) {
-        start = LittleEndian32(&font[8]);
-        count = LittleEndian32(&font[16]);
-        glyphBytes = LittleEndian32(&font[20]);
-        const uint32_t height = LittleEndian32(&font[24]);
-        const uint32_t width = LittleEndian32(&font[28]);
-        if (width != GlyphWidth || height != GlyphHeight || glyphBytes != GlyphHeight) return Size(width, height);
-        return {};
-    }
-    return "is not a PSF console font";
+std::string Gunzip(std::string& bytes) {
+    std::string plain(LargestFont + 1, '\0');
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return "cannot be uncompressed";
+    stream.next_in = reinterpret_cast<Bytef*>(bytes.data());
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(plain.data());
+    stream.avail_out = static_cast<uInt>(plain.size());
+    const int result = inflate(&stream, Z_FINISH);
+    const size_t size = plain.size() - stream.avail_out;
+    inflateEnd(&stream);
+    if (result == Z_BUF_ERROR && size == plain.size()) return "is too large for a console font";
+    if (result != Z_STREAM_END) return "is not whole gzip data";
+    plain.resize(size);
+    bytes = std::move(plain);
+    return {};
 }
 
 }  // namespace
 
-std::string Load(const std::string& path, Glyphs& glyphs) {
-    std::vector<uint8_t> font;
-    if (std::string problem = ReadWhole(path, font); !problem.empty()) return problem;
-    size_t start = 0;
-    size_t glyphBytes = 0;
-    size_t count = 0;
-    if (std::string problem = Layout(font, start, glyphBytes, count); !problem.empty()) return problem;
-    if (count < glyphs.size()) return "has " + std::to_string(count) + " glyphs, fewer than 256";
-    if (start > font.size() || (font.size() - start) / GlyphHeight < glyphs.size()) return "is cut short";
-    for (size_t code = 0; code < glyphs.size(); ++code) {
-        std::memcpy(glyphs[code].data(), font.data() + start + code * GlyphHeight, GlyphHeight);
-    }
-    return {};
+std::string FromEnvironment() {
+    const char* const chosen = std::getenv("QUORVIEW_FONT");
+    return chosen != nullptr ? chosen : "";
 }
 
-bool IsMissing(const std::string& problem) { return problem == Missing; }
+std::string Read(const std::string& path, std::string& bytes, bool& missing) {
+    missing = false;
+    const ViewerFiles::Opened opened = ViewerFiles::Open(path, true);
+    switch (opened.Why) {
+    case ViewerFiles::Refusal::None: break;
+    case ViewerFiles::Refusal::Missing: missing = true; return "is missing (no such file)";
+    case ViewerFiles::Refusal::Directory: return "is a directory";
+    case ViewerFiles::Refusal::NotOrdinary: return "is not an ordinary file (a device, FIFO or socket)";
+    case ViewerFiles::Refusal::Failed: return "cannot be read: " + ViewerFiles::Words(opened.Error);
+    }
+    std::string problem = ReadWhole(opened.Handle, bytes);
+    ViewerFiles::Close(opened.Handle);
+    if (problem.empty() && bytes.starts_with(GzipMagic)) problem = Gunzip(bytes);
+    return problem;
+}
 
 }  // namespace ConsoleFont

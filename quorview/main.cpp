@@ -1,7 +1,8 @@
 // quorview: an ANSI screen shown exactly as the console's ANSI writer
-// draws it, on the terminal or as text.
-#include <cstdio>
-#include <cstring>
+// draws it, on the terminal or as text, or as a PNG picture.
+#include <cerrno>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,52 +10,95 @@
 #include "ansi/console.h"
 #include "converter/texts.h"
 #include "platform/standard_streams.h"
+#include "platform/viewer_files.h"
+#include "quorview/fonts.h"
 #include "quorview/include_file.h"
 #include "quorview/options.h"
 #include "quorview/picture.h"
-#include "quorview/sauce.h"
 #include "quorview/png_picture.h"
+#include "quorview/sauce.h"
 #include "quorview/source_file.h"
 
 namespace {
 
 constexpr int Shown = 0;
 constexpr int Refused = 2;
-// A picture's console, whatever the terminal's size: the PC's.
-constexpr Display::Size PictureSize{80, 25};
+// The door's console, wherever the output goes, unless --size or the
+// file's SAUCE record says otherwise.
+constexpr Display::Size DoorSize{80, 25};
+constexpr int LargestSide = 255;  // the console's rows and columns are bytes
+
+void Say(const std::string& line) { StandardStreams::ToError("quorview: " + line + "\n"); }
 
 int Complain(const std::string& problem) {
-    std::fprintf(stderr, "quorview: %s\n", problem.c_str());
+    Say(problem);
     return Refused;
 }
 
-int OutputFailed(int error) { return Complain(std::string("standard output: write failed: ") + std::strerror(error)); }
+// The words the converters use for a write to standard output that failed.
+std::string WriteFailure(int error) {
+    if (error == ENOSPC) return "standard output: write error: disk full";
+    std::string words = ViewerFiles::Words(error);
+    if (!words.empty() && words[0] >= 'A' && words[0] <= 'Z') words[0] = static_cast<char>(words[0] - 'A' + 'a');
+    return "standard output: write error: " + words;
+}
 
 // Text for standard output, every byte of it or the complaint.
 int WriteOut(std::string_view text) {
     const int error = StandardStreams::ToOutputChecked(text);
-    return error == 0 ? Shown : OutputFailed(error);
-}
-
-int ShowInfo(const std::string& path) {
-    std::string problem;
-    const std::string description = Sauce::Describe(Sauce::ReadTail(path, problem));
-    if (!problem.empty()) return Complain(path + ": " + problem);
-    return WriteOut(description.empty() ? "no SAUCE record\n" : description);
+    return error == 0 ? Shown : Complain(WriteFailure(error));
 }
 
 std::string SizeText(Display::Size size) { return std::to_string(size.Columns) + "x" + std::to_string(size.Rows); }
 
-// The console's size, or an empty one with the complaint in `problem`.
-Display::Size ConsoleSize(const ViewOptions::Options& options, std::string& problem) {
-    const Display::Size host = Display::StandardOutputSize();
-    if (!options.Size) return host;
-    const Display::Size wanted = *options.Size;
-    if (Display::StandardOutputIsTerminal() && (wanted.Columns > host.Columns || wanted.Rows > host.Rows)) {
-        problem = "--size " + SizeText(wanted) + " does not fit the terminal, which is " + SizeText(host);
-        return Display::Size{0, 0};
+// How the file is shown, from the options and the SAUCE record.
+struct Presentation {
+    PngPicture::Style Style{};
+    std::string FontName{};  // the record's, empty for the default font
+    std::string Told{};      // for --info: what of the record was applied
+};
+
+Presentation Present(const ViewOptions::Options& options, const Sauce::Layout& layout) {
+    Presentation shown;
+    shown.Style.Size = DoorSize;
+    std::string& told = shown.Told;
+    if (layout.Present && options.NoSauce) told += "Applied: nothing (--no-sauce)\n";
+    const bool taken = layout.Present && !options.NoSauce;
+    if (taken && layout.Width >= 1 && layout.Width <= LargestSide) shown.Style.Size.Columns = layout.Width;
+    // A picture taller than the door's screen scrolls through its 25
+    // rows, as it would in the door; a shorter one gets its own height.
+    if (taken && layout.Lines >= 1 && layout.Lines < DoorSize.Rows) shown.Style.Size.Rows = layout.Lines;
+    if (options.Size) {
+        shown.Style.Size = *options.Size;
+        if (taken) told += "Console: " + SizeText(*options.Size) + " (--size)\n";
+    } else if (taken) {
+        told += "Console: " + SizeText(shown.Style.Size) + "\n";
     }
-    return wanted;
+    if (!taken) return shown;
+    shown.Style.Ice = layout.Ice;
+    shown.Style.CellWidth = layout.LetterSpacing == 9 ? 9 : 8;
+    shown.FontName = layout.FontName;
+    told += std::string("Blink bit: ") + (layout.Ice ? "bright background (iCE colours)" : "blinking") + "\n";
+    told += "Cell width: " + std::to_string(shown.Style.CellWidth) + " pixels\n";
+    if (options.Font) {
+        told += "Font drawn: " + *options.Font + " (--font)\n";
+    } else if (!layout.FontName.empty()) {
+        const std::string served = Fonts::ServedBy(layout.FontName);
+        told += "Font drawn: " + (served.empty() ? "the default (" + layout.FontName + " is not served)" : served) + "\n";
+    }
+    return shown;
+}
+
+int ShowInfo(const ViewOptions::Options& options) {
+    const ViewerFiles::Opened opened = ViewerFiles::Open(options.File, true);
+    if (const std::string problem = SourceFile::Refused(opened); !problem.empty()) {
+        return Complain(options.File + ": " + problem);
+    }
+    const std::string tail = Sauce::ReadTail(opened.Handle);
+    ViewerFiles::Close(opened.Handle);
+    const std::string description = Sauce::Describe(tail);
+    if (description.empty()) return WriteOut("no SAUCE record\n");
+    return WriteOut(description + Present(options, Sauce::LayoutOf(tail)).Told);
 }
 
 std::string Thousands(size_t number) {
@@ -84,8 +128,9 @@ std::vector<IncludeFile::Variable> Chosen(std::vector<IncludeFile::Variable> var
 
 // When the file is an include file of the converters, what it rebuilds is
 // shown instead of its bytes. The complaint, or an empty text.
-std::string TakeIncludeFile(const ViewOptions::Options& options) {
-    if (!IncludeFile::LooksLikeInclude(SourceFile::Beginning())) {
+std::string TakeIncludeFile(const ViewOptions::Options& options, bool& isInclude) {
+    isInclude = IncludeFile::LooksLikeInclude(SourceFile::Beginning());
+    if (!isInclude) {
         if (options.Name) return "--name is for include files, and this is none";
         return {};
     }
@@ -102,9 +147,9 @@ std::string TakeIncludeFile(const ViewOptions::Options& options) {
     std::string text;
     for (const IncludeFile::Variable& variable : shown) {
         if (variable.LongestString > MaxStringLength) {
-            std::fprintf(stderr, "quorview: %s: warning: %s%s holds %s bytes, more than the %s a door's string can hold\n",
-                         options.File.c_str(), variable.Array ? "an element of " : "", variable.Name.c_str(),
-                         Thousands(variable.LongestString).c_str(), Thousands(MaxStringLength).c_str());
+            Say(options.File + ": warning: " + (variable.Array ? "an element of " : "") + variable.Name + " holds " +
+                Thousands(variable.LongestString) + " bytes, more than the " + Thousands(MaxStringLength) +
+                " a door's string can hold");
         }
         text += variable.Text;
     }
@@ -112,44 +157,63 @@ std::string TakeIncludeFile(const ViewOptions::Options& options) {
     return {};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const ViewOptions::Parsed parsed = ViewOptions::Parse(std::vector<std::string_view>(argv + 1, argv + argc));
-    if (!parsed.Error.empty()) return Complain(parsed.Error);
-    const ViewOptions::Options& options = parsed.Given;
-    if (options.Help) return WriteOut(ViewOptions::Usage());
-    if (const std::string problem = SourceFile::Open(options.File); !problem.empty()) {
-        return Complain(options.File + ": " + problem);
-    }
-    if (options.Info) {
-        SourceFile::Close();
-        return ShowInfo(options.File);
-    }
-    if (const std::string problem = TakeIncludeFile(options); !problem.empty()) {
-        SourceFile::Close();
-        return Complain(options.File + ": " + problem);
-    }
-    if (options.Png) {
-        const std::string failure = PngPicture::Make(options.File, options.Size.value_or(PictureSize), *options.Png);
-        SourceFile::Close();
-        if (!failure.empty()) return Complain(failure);
-        return Shown;
-    }
-    std::string problem;
-    const Display::Size size = ConsoleSize(options, problem);
+int MakePng(const ViewOptions::Options& options, const Presentation& shown) {
+    PsfFont::Font font;
+    std::string notServed;
+    const std::string problem = Fonts::Load(options.Font, shown.FontName, font, notServed);
+    if (!notServed.empty()) Say(options.File + ": " + notServed);
     if (!problem.empty()) return Complain(problem);
+    const std::string failure = PngPicture::Make(options.File, shown.Style, font, *options.Png);
+    return failure.empty() ? Shown : Complain(failure);
+}
 
-    Console::StartForShowing(size, !options.Plain);
+int ShowOnConsole(const ViewOptions::Options& options, const Presentation& shown) {
+    Console::StartForShowing(shown.Style.Size, !options.Plain);
     if (options.Baud != 0) Console::WatchKeys();
     Console::ClearWindow();
     Picture::Show(options.Baud);
     Picture::PlaceCursorBelowPicture();
     Console::Finish();
-
-    const std::string failure = SourceFile::Failure();
-    SourceFile::Close();
-    if (!failure.empty()) return Complain(options.File + ": " + failure);
-    if (const int error = Display::OutputFailure(); error != 0) return OutputFailed(error);
+    if (const std::string failure = SourceFile::Failure(); !failure.empty()) return Complain(options.File + ": " + failure);
+    if (const int error = Display::OutputFailure(); error != 0) return Complain(WriteFailure(error));
     return Shown;
+}
+
+int Run(const std::vector<std::string_view>& arguments) {
+    const ViewOptions::Parsed parsed = ViewOptions::Parse(arguments);
+    if (!parsed.Error.empty()) return Complain(parsed.Error);
+    const ViewOptions::Options& options = parsed.Given;
+    if (options.Help) return WriteOut(ViewOptions::Usage());
+    if (options.Version) return WriteOut(ViewOptions::Version());
+    if (options.Info) return ShowInfo(options);
+    if (const std::string problem = SourceFile::Open(options.File); !problem.empty()) {
+        return Complain(options.File + ": " + problem);
+    }
+    SourceFile::EndLinesAtLineFeeds(options.LineFeedEnds);
+    bool isInclude = false;
+    if (const std::string problem = TakeIncludeFile(options, isInclude); !problem.empty()) {
+        SourceFile::Close();
+        return Complain(options.File + ": " + problem);
+    }
+    const Sauce::Layout layout = isInclude ? Sauce::Layout{} : Sauce::LayoutOf(SourceFile::SauceTail());
+    const Presentation shown = Present(options, layout);
+    const int status = options.Png ? MakePng(options, shown) : ShowOnConsole(options, shown);
+    SourceFile::Close();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Memory that runs out anywhere is one line and the usual refusal,
+    // never the C++ runtime's abort; the line is written without taking
+    // any more memory.
+    try {
+        return Run(std::vector<std::string_view>(argv + 1, argv + argc));
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    PngPicture::Abandon();
+    StandardStreams::ToError("quorview: out of memory\n");
+    return Refused;
 }

@@ -20,6 +20,10 @@ struct Options {
     bool Help = false;
     std::optional<std::string> Name;  // the variable of an include file to show; all when left out
     bool Info = false;                // the SAUCE record instead of the picture
+    bool Version = false;
+    bool NoSauce = false;             // the SAUCE record sets nothing
+    bool LineFeedEnds = false;        // --lf: a lone LF ends a line too
+    std::optional<std::string> Font;  // --font: a PSF file for --png
 };
 
 struct Parsed {
@@ -27,10 +31,12 @@ struct Parsed {
     std::string Error;  // what is wrong with the command line; empty when nothing
 };
 
-// The arguments after the program's name, read left to right; --help ends
-// the reading at once.
+// The arguments after the program's name, read as getopt_long reads them
+// (options anywhere, unambiguous abbreviations of long ones, "--" before
+// files only); --help and --version end the reading at once.
 Parsed Parse(const std::vector<std::string_view>& arguments);
 
 std::string_view Usage();
+std::string_view Version();
 
 }  // namespace ViewOptions

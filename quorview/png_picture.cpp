@@ -4,56 +4,39 @@
 
 #include <csetjmp>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <string_view>
 #include <vector>
 
 #include "ansi/ansi_writer.h"
 #include "ansi/console.h"
 #include "platform/checked_output.h"
-#include "platform/console_font.h"
 #include "quorview/source_file.h"
 
 namespace PngPicture {
 namespace {
 
-using ConsoleFont::GlyphHeight;
 
 // The writer gets the file in pieces of this size, and the rows they
 // scroll off are drawn after each: so few are ever kept at once.
 constexpr size_t PieceSize = 16 * 1024;
-// Four bits a pixel, two pixels a byte: a cell's pixel row is four bytes.
+// Four bits a pixel in the file; libpng packs the rows given a byte a pixel.
 constexpr int BitDepth = 4;
-constexpr int CellBytes = 4;
-
-// The eight pixels of a glyph's row as four bytes of nibbles, 0xF where
-// the glyph has ink, leftmost pixel in the first byte's high nibble.
-using InkMask = std::array<uint8_t, CellBytes>;
-constexpr std::array<InkMask, 256> MakeInkMasks() {
-    std::array<InkMask, 256> masks{};
-    for (int bits = 0; bits < 256; ++bits) {
-        for (int pair = 0; pair < CellBytes; ++pair) {
-            const bool left = (bits >> (7 - 2 * pair)) & 1;
-            const bool right = (bits >> (6 - 2 * pair)) & 1;
-            masks[bits][pair] = static_cast<uint8_t>((left ? 0xF0 : 0) | (right ? 0x0F : 0));
-        }
-    }
-    return masks;
-}
-constexpr std::array<InkMask, 256> InkMasks = MakeInkMasks();
+// The line-drawing codes whose ninth column repeats their eighth.
+constexpr int FirstLineDrawing = 0xC0;
+constexpr int LastLineDrawing = 0xDF;
 
 // The image on its way out; Begin sets it afresh.
 struct Encoding {
     png_structp Png = nullptr;
     png_infop Info = nullptr;
     int Columns = 0;
+    Style Drawn{};
+    const PsfFont::Font* Font = nullptr;
     uint64_t RowsLeft = 0;  // text rows still to come
-    std::vector<uint8_t> PixelRow{};
+    std::vector<uint8_t> PixelRow{};  // a palette index a pixel
     char LibraryError[200] = {};
 };
 Encoding State;
-ConsoleFont::Glyphs Font;
 
 void OnError(png_structp png, png_const_charp message) {
     std::strncpy(State.LibraryError, message, sizeof State.LibraryError - 1);
@@ -65,44 +48,54 @@ void OnFlush(png_structp) {}
 
 // Every function that calls libpng keeps only trivial objects of its own,
 // so that the library's longjmp on an error skips no destructor.
-bool Begin(int columns, uint64_t textRows) {
+bool Begin(const Style& style, const PsfFont::Font& font, uint64_t textRows) {
     State.Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     if (State.Png == nullptr) return false;
     if (setjmp(png_jmpbuf(State.Png))) return false;
     State.Info = png_create_info_struct(State.Png);
     if (State.Info == nullptr) return false;
-    State.Columns = columns;
+    State.Columns = style.Size.Columns;
+    State.Drawn = style;
+    State.Font = &font;
     State.RowsLeft = textRows;
-    State.PixelRow.assign(static_cast<size_t>(columns) * CellBytes, 0);
+    State.PixelRow.assign(static_cast<size_t>(style.Size.Columns) * style.CellWidth, 0);
     png_set_write_fn(State.Png, nullptr, OnWrite, OnFlush);
     // libpng holds images to a million rows unless told otherwise; a PNG
     // may have 2^31 - 1.
     png_set_user_limits(State.Png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
-    png_set_IHDR(State.Png, State.Info, static_cast<png_uint_32>(columns * ConsoleFont::GlyphWidth),
-                 static_cast<png_uint_32>(textRows * GlyphHeight), BitDepth, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(State.Png, State.Info, static_cast<png_uint_32>(State.PixelRow.size()),
+                 static_cast<png_uint_32>(textRows * static_cast<uint64_t>(font.Height)), BitDepth,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[16];
     for (size_t i = 0; i < Palette.size(); ++i) colours[i] = png_color{Palette[i][0], Palette[i][1], Palette[i][2]};
     png_set_PLTE(State.Png, State.Info, colours, 16);
-    // Text screens are runs of few colours: the fastest compression loses
-    // little on them, and the tall images of long files need the speed.
+    // Text screens are long runs of a few colours, the same rows again and
+    // again: deflate's strongest level finds them (see bench/README.md for
+    // what the filters and levels measured).
     png_set_filter(State.Png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(State.Png, 1);
+    png_set_compression_level(State.Png, 9);
     png_set_compression_buffer_size(State.Png, 64 * 1024);
     png_write_info(State.Png, State.Info);
+    png_set_packing(State.Png);
     return true;
 }
 
-// One glyph row of every cell: foreground nibbles where the glyph has ink,
-// background ones elsewhere. The blink bit (0x80) takes no part.
+// One pixel row of a glyph row in every cell: the foreground's index where
+// the glyph has ink, the background's elsewhere.
 void DrawPixelRow(const Cell* cells, int line) {
     uint8_t* out = State.PixelRow.data();
-    for (int column = 0; column < State.Columns; ++column, out += CellBytes) {
+    const bool nine = State.Drawn.CellWidth == 9;
+    const uint8_t backgroundMask = State.Drawn.Ice ? 0x0F : 0x07;
+    for (int column = 0; column < State.Columns; ++column) {
         const Cell cell = cells[column];
-        const InkMask& ink = InkMasks[Font[cell.Character][line]];
-        const uint8_t foreground = static_cast<uint8_t>((cell.Attribute & 0x0F) * 0x11);
-        const uint8_t background = static_cast<uint8_t>(((cell.Attribute >> 4) & 0x07) * 0x11);
-        for (int i = 0; i < CellBytes; ++i) out[i] = static_cast<uint8_t>((ink[i] & foreground) | (~ink[i] & background));
+        const uint8_t ink = State.Font->Glyphs[cell.Character][static_cast<size_t>(line)];
+        const uint8_t foreground = cell.Attribute & 0x0F;
+        const uint8_t background = (cell.Attribute >> 4) & backgroundMask;
+        for (int bit = 7; bit >= 0; --bit) *out++ = ((ink >> bit) & 1) ? foreground : background;
+        if (nine) {
+            const bool repeats = cell.Character >= FirstLineDrawing && cell.Character <= LastLineDrawing;
+            *out++ = repeats && (ink & 1) ? foreground : background;
+        }
     }
 }
 
@@ -111,7 +104,7 @@ bool AddTextRow(const Cell* cells) {
     if (State.RowsLeft == 0 || CheckedOutput::Failed()) return false;
     if (setjmp(png_jmpbuf(State.Png))) return false;
     --State.RowsLeft;
-    for (int line = 0; line < GlyphHeight; ++line) {
+    for (int line = 0; line < State.Font->Height; ++line) {
         DrawPixelRow(cells, line);
         png_write_row(State.Png, State.PixelRow.data());
     }
@@ -172,9 +165,9 @@ bool DrawRows(Display::Size size) {
     return State.RowsLeft == 0;
 }
 
-std::string Encode(Display::Size size, uint64_t textRows) {
-    if (!Begin(size.Columns, textRows)) return "libpng failed: " + std::string(State.LibraryError);
-    const bool drawn = DrawRows(size);
+std::string Encode(const Style& style, const PsfFont::Font& font, uint64_t textRows) {
+    if (!Begin(style, font, textRows)) return "libpng failed: " + std::string(State.LibraryError);
+    const bool drawn = DrawRows(style.Size);
     if (CheckedOutput::Failed()) return {};  // told by Close
     if (State.LibraryError[0] != '\0') return "libpng failed: " + std::string(State.LibraryError);
     if (!drawn) return "the file changed while it was read";
@@ -184,29 +177,21 @@ std::string Encode(Display::Size size, uint64_t textRows) {
 
 }  // namespace
 
-std::string Make(const std::string& file, Display::Size size, const std::string& output) {
-    const std::string fontPath = ConsoleFont::Path();
-    if (const std::string problem = ConsoleFont::Load(fontPath, Font); !problem.empty()) {
-        if (ConsoleFont::IsMissing(problem)) {
-            return "--png needs the PC font" + (fontPath.empty() ? "" : " " + fontPath) + ": " + ConsoleFont::Remedy();
-        }
-        return "the font " + fontPath + " " + problem;
-    }
+std::string Make(const std::string& file, const Style& style, const PsfFont::Font& font, const std::string& output) {
     if (!SourceFile::Rewind()) return file + ": cannot be read twice, as --png reads it: save it to a file first";
-    const uint64_t textRows = CountScrolledRows(size) + static_cast<uint64_t>(size.Rows);
+    const uint64_t textRows = CountScrolledRows(style.Size) + static_cast<uint64_t>(style.Size.Rows);
     if (!SourceFile::Failure().empty()) return file + ": " + SourceFile::Failure();
     // The PNG's height is a 31-bit number.
-    if (textRows * GlyphHeight > PNG_UINT_31_MAX) return file + ": the picture is too tall for a PNG image";
+    if (textRows * static_cast<uint64_t>(font.Height) > PNG_UINT_31_MAX) {
+        return file + ": the picture is too tall for a PNG image";
+    }
     if (!SourceFile::Rewind()) return file + ": cannot be read twice, as --png reads it";
     const std::string destination = output == "-" ? "standard output" : output;
-    std::error_code error;
-    if (output != "-" && std::filesystem::equivalent(file, output, error)) {
-        return "cannot write " + destination + ": it is the file shown";
-    }
+    if (output != "-" && SourceFile::IsNamedBy(output)) return "cannot write " + destination + ": it is the file shown";
     if (const std::string problem = CheckedOutput::Open(output); !problem.empty()) {
         return "cannot write " + destination + ": " + problem;
     }
-    const std::string encoded = Encode(size, textRows);
+    const std::string encoded = Encode(style, font, textRows);
     Release();
     if (!encoded.empty()) CheckedOutput::Discard();
     const std::string written = CheckedOutput::Close();
@@ -214,6 +199,11 @@ std::string Make(const std::string& file, Display::Size size, const std::string&
     if (!encoded.empty()) return file + ": " + encoded;
     if (!written.empty()) return "cannot write " + destination + ": " + written;
     return {};
+}
+
+void Abandon() {
+    CheckedOutput::Discard();
+    CheckedOutput::Close();
 }
 
 }  // namespace PngPicture

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 
 #include "core/cp437.h"
+#include "platform/viewer_files.h"
 
 namespace Sauce {
 namespace {
@@ -95,12 +93,39 @@ std::string FlagLines(unsigned flags) {
            Line("Aspect ratio", std::string(aspect[(flags >> 3) & 3]));
 }
 
-}  // namespace
-
-std::string Describe(std::string_view tail) {
+std::string_view RecordOf(std::string_view tail) {
     if (tail.size() < RecordSize) return {};
     const std::string_view record = tail.substr(tail.size() - RecordSize);
-    if (!record.starts_with(Id)) return {};
+    return record.starts_with(Id) ? record : std::string_view();
+}
+
+}  // namespace
+
+Layout LayoutOf(std::string_view tail) {
+    const std::string_view record = RecordOf(tail);
+    if (record.empty()) return {};
+    Layout layout{.Present = true};
+    const unsigned data = Byte(record, DataTypeAt);
+    const unsigned file = Byte(record, FileTypeAt);
+    if (HasWidth(data, file)) {
+        layout.Width = static_cast<int>(Word(record, TInfo1At));
+        layout.Lines = static_cast<int>(Word(record, TInfo2At));
+    } else if (data == BinaryTextData) {
+        layout.Width = static_cast<int>(file * 2);
+    }
+    if (HasFlags(data, file)) {
+        const unsigned flags = Byte(record, FlagsAt);
+        layout.Ice = (flags & 1) != 0;
+        const unsigned spacing = (flags >> 1) & 3;
+        layout.LetterSpacing = spacing == 1 ? 8 : spacing == 2 ? 9 : 0;
+        layout.FontName = TextAt(record, FontName);
+    }
+    return layout;
+}
+
+std::string Describe(std::string_view tail) {
+    const std::string_view record = RecordOf(tail);
+    if (record.empty()) return {};
     const unsigned data = Byte(record, DataTypeAt);
     const unsigned file = Byte(record, FileTypeAt);
     std::string text = Line("Title", TextAt(record, Title)) + Line("Author", TextAt(record, Author)) +
@@ -127,36 +152,23 @@ std::string Describe(std::string_view tail) {
     return text;
 }
 
-std::string ReadTail(const std::string& path, std::string& problem) {
-    problem.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        problem = std::string("cannot be read: ") + std::strerror(errno);
-        return {};
-    }
-    // The first mark, in large blocks; only what follows it is the tail.
+std::string ReadTail(int handle) {
+    uint64_t length = 0;
+    if (ViewerFiles::Length(handle, length) != 0 || length < RecordSize) return {};
+    const uint64_t from = length > LargestTail ? length - LargestTail : 0;
+    std::string tail(static_cast<size_t>(length - from), '\0');
+    size_t got = 0;
+    if (ViewerFiles::ReadAt(handle, from, tail.data(), tail.size(), got) != 0 || got != tail.size()) return {};
+    // A mark in the tail: what follows the first of them is never drawn.
+    if (const size_t mark = tail.find(EndOfFileMark); mark != std::string::npos) return tail.substr(mark + 1);
+    // Otherwise a mark before the tail, looked for in large blocks.
     std::string block(256 * 1024, '\0');
-    long markEnd = -1;
-    for (long at = 0; markEnd < 0;) {
-        const size_t got = std::fread(block.data(), 1, block.size(), file);
-        if (got == 0) break;
-        if (const void* mark = std::memchr(block.data(), EndOfFileMark, got)) {
-            markEnd = at + static_cast<long>(static_cast<const char*>(mark) - block.data()) + 1;
-        }
-        at += static_cast<long>(got);
+    for (uint64_t at = 0; at < from; at += got) {
+        const size_t wanted = static_cast<size_t>(std::min<uint64_t>(block.size(), from - at));
+        if (ViewerFiles::ReadAt(handle, at, block.data(), wanted, got) != 0 || got == 0) return {};
+        if (std::string_view(block.data(), got).find(EndOfFileMark) != std::string_view::npos) return tail;
     }
-    std::string tail;
-    if (markEnd >= 0 && std::fseek(file, 0, SEEK_END) == 0) {
-        const long end = std::ftell(file);
-        const long from = std::max(markEnd, end - static_cast<long>(LargestTail));
-        tail.resize(static_cast<size_t>(end - from));
-        if (std::fseek(file, from, SEEK_SET) != 0 || std::fread(tail.data(), 1, tail.size(), file) != tail.size()) {
-            tail.clear();
-        }
-    }
-    if (std::ferror(file)) problem = std::string("read failed: ") + std::strerror(errno);
-    std::fclose(file);
-    return tail;
+    return {};
 }
 
 }  // namespace Sauce

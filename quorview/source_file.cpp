@@ -1,11 +1,9 @@
 #include "quorview/source_file.h"
 
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
+
+#include "platform/viewer_files.h"
+#include "quorview/sauce.h"
 
 namespace SourceFile {
 namespace {
@@ -14,7 +12,7 @@ constexpr char EndOfFileMark = 26;
 
 // The file on show; Close sets it afresh.
 struct SourceState {
-    std::FILE* File = nullptr;
+    int File = -1;
     bool MarkReached = false;
     std::string ReadFailure{};
     // The first block, read by Beginning and not yet given by NextBlock.
@@ -24,6 +22,11 @@ struct SourceState {
     bool TextInstead = false;
     std::string Text{};
     size_t TextGiven = 0;
+    // --lf: a lone LF is given as CR LF; whether the last byte given was
+    // a CR, for an LF that begins the next block.
+    bool LineFeedEnds = false;
+    bool LastWasCr = false;
+    std::string Translated{};
 };
 SourceState State;
 
@@ -33,34 +36,55 @@ std::array<char, 256 * 1024> Buffer;
 
 }  // namespace
 
+std::string Refused(const ViewerFiles::Opened& opened) {
+    switch (opened.Why) {
+    case ViewerFiles::Refusal::None: return {};
+    case ViewerFiles::Refusal::Missing: return "no such file";
+    case ViewerFiles::Refusal::Directory: return "is a directory";
+    case ViewerFiles::Refusal::NotOrdinary: return "is not an ordinary file (a device, FIFO or socket)";
+    case ViewerFiles::Refusal::Failed: break;
+    }
+    return "cannot be read: " + ViewerFiles::Words(opened.Error);
+}
+
 std::string Open(const std::string& path) {
     Close();
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) return "no such file";
-    if (error) return "cannot be read: " + error.message();
-    if (status.type() == std::filesystem::file_type::directory) return "is a directory";
-    State.File = std::fopen(path.c_str(), "rb");
-    if (State.File == nullptr) return std::string("cannot be read: ") + std::strerror(errno);
-    // Blocks go straight into Buffer, not through a second buffer.
-    std::setvbuf(State.File, nullptr, _IONBF, 0);
-    return {};
+    const ViewerFiles::Opened opened = ViewerFiles::Open(path, false);
+    State.File = opened.Handle;
+    return Refused(opened);
 }
+
+void EndLinesAtLineFeeds(bool on) { State.LineFeedEnds = on; }
 
 namespace {
 
+// The block with each LF that no CR comes before given as CR LF.
+std::string_view WithLineEnds(std::string_view block) {
+    std::string& out = State.Translated;
+    out.clear();
+    out.reserve(2 * block.size());
+    for (const char c : block) {
+        if (c == '\n' && !State.LastWasCr) out.push_back('\r');
+        out.push_back(c);
+        State.LastWasCr = c == '\r';
+    }
+    return out;
+}
+
 std::string_view ReadBlock() {
-    if (State.File == nullptr || State.MarkReached) return {};
-    const size_t got = std::fread(Buffer.data(), 1, Buffer.size(), State.File);
-    if (got == 0) {
-        if (std::ferror(State.File)) State.ReadFailure = std::string("read failed: ") + std::strerror(errno);
+    if (State.File < 0 || State.MarkReached) return {};
+    size_t got = 0;
+    if (const int error = ViewerFiles::Read(State.File, Buffer.data(), Buffer.size(), got); error != 0) {
+        State.ReadFailure = "read failed: " + ViewerFiles::Words(error);
         return {};
     }
-    const std::string_view block(Buffer.data(), got);
-    const size_t mark = block.find(EndOfFileMark);
-    if (mark == std::string_view::npos) return block;
-    State.MarkReached = true;
-    return block.substr(0, mark);
+    if (got == 0) return {};
+    std::string_view block(Buffer.data(), got);
+    if (const size_t mark = block.find(EndOfFileMark); mark != std::string_view::npos) {
+        State.MarkReached = true;
+        block = block.substr(0, mark);
+    }
+    return State.LineFeedEnds ? WithLineEnds(block) : block;
 }
 
 }  // namespace
@@ -97,19 +121,25 @@ bool Rewind() {
         State.TextGiven = 0;
         return true;
     }
-    if (State.File == nullptr || std::fseek(State.File, 0, SEEK_SET) != 0) return false;
-    std::clearerr(State.File);
+    if (State.File < 0 || !ViewerFiles::Rewind(State.File)) return false;
     State.MarkReached = false;
+    State.LastWasCr = false;
     State.FirstBlockRead = false;
     State.FirstBlock = {};
     return true;
 }
 
+bool IsNamedBy(const std::string& path) { return State.File >= 0 && ViewerFiles::Names(path, State.File); }
+
+std::string SauceTail() { return State.File >= 0 ? Sauce::ReadTail(State.File) : std::string(); }
+
 std::string Failure() { return State.ReadFailure; }
 
 void Close() {
-    if (State.File != nullptr) std::fclose(State.File);
+    ViewerFiles::Close(State.File);
+    const bool lineFeedEnds = State.LineFeedEnds;
     State = SourceState{};
+    State.LineFeedEnds = lineFeedEnds;
 }
 
 }  // namespace SourceFile

@@ -4,11 +4,20 @@
 #include <string>
 #include <string_view>
 
+#include "platform/viewer_files.h"
+
 namespace SourceFile {
+
+// What keeps an opened file from being read, for a message; empty when
+// nothing does.
+std::string Refused(const ViewerFiles::Opened& opened);
 
 // Opens the file for reading. Empty when it is open, otherwise what keeps
 // it from being read, for a message.
 std::string Open(const std::string& path);
+// With `on`, every LF that no CR comes before is given as CR LF, as the
+// converters' --lf takes it; kept across Close.
+void EndLinesAtLineFeeds(bool on);
 // The next bytes of the file, up to but not including its first mark 26;
 // empty once the mark or the end of the file is reached, or a read failed.
 // Valid until the next call.
@@ -23,6 +32,11 @@ void ShowInstead(std::string text);
 // cannot be read again (a pipe, a terminal). After ShowInstead, back
 // to the text's start.
 bool Rewind();
+// True when `path` names the very file open.
+bool IsNamedBy(const std::string& path);
+// The SAUCE record's tail of the file open (Sauce::ReadTail), when it is
+// an ordinary file; empty otherwise.
+std::string SauceTail();
 // Why a read failed; empty when none did.
 std::string Failure();
 void Close();

@@ -15,6 +15,7 @@ printf '\x1b[1;33mmenu\r\n' >menu.ans
 printf 'locked' >locked.ans
 chmod 000 locked.ans
 ln -s folder linked
+mkfifo fifo.ans
 # Root reads any file; the unreadable one is tried as nobody then.
 as_user=()
 [ "$(id -u)" = 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
@@ -41,13 +42,19 @@ cases=(
     "linked|2|quorview: linked: is a directory"
     "/proc/self/mem|2|quorview: /proc/self/mem: read failed: .*"
     "locked.ans|2|quorview: locked.ans: cannot be read: Permission denied"
+    "--info /dev/urandom|2|quorview: /dev/urandom: is not an ordinary file (a device, FIFO or socket)"
+    "--info /dev/zero|2|quorview: /dev/zero: is not an ordinary file (a device, FIFO or socket)"
+    "--info fifo.ans|2|quorview: fifo.ans: is not an ordinary file (a device, FIFO or socket)"
+    "--info folder|2|quorview: folder: is a directory"
+    "--p menu.ans|2|quorview: option '--p' is ambiguous; possibilities: '--plain' '--png'$hint"
+    "--plain=yes menu.ans|2|quorview: option '--plain' takes no value$hint"
 )
 for case in "${cases[@]}"; do
     IFS='|' read -r arguments status message <<<"$case"
     runner=()
     [ "$arguments" = locked.ans ] && runner=("${as_user[@]}")
     # shellcheck disable=SC2086
-    "${runner[@]}" "$BIN/quorview" $arguments >"$SCRATCH/out" 2>"$SCRATCH/err" </dev/null
+    timeout 10 "${runner[@]}" "$BIN/quorview" $arguments >"$SCRATCH/out" 2>"$SCRATCH/err" </dev/null
     got=$?
     [ "$got" = "$status" ] || fail "'$arguments': exit status $got, expected $status"
     [ ! -s "$SCRATCH/out" ] || fail "'$arguments': standard output: $(cat "$SCRATCH/out")"
@@ -62,13 +69,14 @@ for option in --baud --size --plain --help; do
     grep -q -- "^  $option" "$SCRATCH/out" || fail "--help does not explain $option"
 done
 "$BIN/quorview" menu.ans >/dev/null || fail "a good run: exit status $?"
+# --version in the GNU form; abbreviated, as getopt_long takes it.
+"$BIN/quorview" --vers >"$SCRATCH/out" 2>"$SCRATCH/err" || fail "--vers: exit status $?"
+[ "$(head -n 1 "$SCRATCH/out")" = "quorview 1.0" ] && grep -q '^License MIT' "$SCRATCH/out" ||
+    fail "--version: $(cat "$SCRATCH/out")"
 
-# In a terminal: a console that does not fit, and a missing file, leave
-# every cell as it was.
+# In a terminal: a missing file leaves every cell as it was.
 # arguments | standard error (a pattern for grep -x)
 in_pane=(
-    "--size 81x25 $work/menu.ans|quorview: --size 81x25 does not fit the terminal, which is 80x25"
-    "--size 80x26 $work/menu.ans|quorview: --size 80x26 does not fit the terminal, which is 80x25"
     "--baud 300 $work/missing.ans|quorview: $work/missing.ans: no such file"
 )
 hashes=$(printf '%080d' 0 | tr 0 '#')

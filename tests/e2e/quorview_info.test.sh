@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # quorview --info: the SAUCE record after the file's mark 26, one field a
-# line on standard output, status 0; "no SAUCE record" for a file without
-# one, also when "SAUCE00" ends a file that has no mark before it (the
-# writer would draw it). The record never sets the console's size.
+# line on standard output, then what of it is applied, status 0; "no SAUCE
+# record" for a file without one, also when "SAUCE00" ends a file that has
+# no mark before it (the writer would draw it). The record's width and
+# lines set the console's size, unless --size or --no-sauce says otherwise.
 set -u
 BIN=$1 SCRATCH=$2
 fixtures=$(cd "$(dirname "$0")/../quorview/fixtures" && pwd)
@@ -25,28 +26,51 @@ Font: IBM VGA
 Comment: Drawn for the viewer's tests.
 TEXT
 )
+applied=$(cat <<'TEXT'
+Console: 40x2
+Blink bit: bright background (iCE colours)
+Cell width: 9 pixels
+TEXT
+)
 # The record without the mark before it: drawn as text, so no record.
 tr -d '\032' <"$fixtures/sauce.ans" >unmarked.ans
 
-# file | standard output
+# options | file | standard output
 cases=(
-    "$fixtures/sauce.ans|$with_record"
-    "$fixtures/tall.ans|no SAUCE record"
-    "unmarked.ans|no SAUCE record"
+    "|$fixtures/sauce.ans|$with_record
+$applied"
+    "--no-sauce|$fixtures/sauce.ans|$with_record
+Applied: nothing (--no-sauce)"
+    "--size 30x5|$fixtures/sauce.ans|$with_record
+Console: 30x5 (--size)
+${applied#*
+}"
+    "|$fixtures/tall.ans|no SAUCE record"
+    "|unmarked.ans|no SAUCE record"
 )
 for case in "${cases[@]}"; do
-    file=${case%%|*} expected=${case#*|}
-    "$BIN/quorview" --info "$file" >out.txt 2>err.txt
-    status=$?
+    IFS='|' read -r options file _ <<<"$case"
+    expected=${case#*|*|}
+    # shellcheck disable=SC2086
+    "$BIN/quorview" --info $options "$file" 2>err.txt | grep -v '^Font drawn: ' >out.txt
+    status=${PIPESTATUS[0]}
     [ "$status" = 0 ] || fail "--info $(basename "$file"): exit status $status"
     [ "$(cat out.txt)" = "$expected" ] || fail "--info $(basename "$file"): $(cat out.txt)"
     [ ! -s err.txt ] || fail "--info $(basename "$file"): standard error: $(cat err.txt)"
 done
 
-# The record says 40 columns; the console stays 80 wide, or --size's.
-"$BIN/quorview" --plain "$fixtures/sauce.ans" >out.txt
-[ "$(head -n 1 out.txt)" = "A screen with a SAUCE record, sixty columns wide, not forty!" ] ||
-    fail "the record's width set the console's: $(cat out.txt)"
-"$BIN/quorview" --plain --size 30x5 "$fixtures/sauce.ans" >out.txt
-[ "$(head -n 1 out.txt)" = "A screen with a SAUCE record," ] || fail "--size 30x5: $(cat out.txt)"
+# The record says 40 columns; --no-sauce keeps the door's 80, --size sets
+# its own.
+# options | the first line shown
+widths=(
+    "|A screen with a SAUCE record, sixty colu"
+    "--no-sauce|A screen with a SAUCE record, sixty columns wide, not forty!"
+    "--size 30x5|A screen with a SAUCE record,"
+)
+for case in "${widths[@]}"; do
+    IFS='|' read -r options first <<<"$case"
+    # shellcheck disable=SC2086
+    "$BIN/quorview" --plain $options "$fixtures/sauce.ans" >out.txt
+    [ "$(head -n 1 out.txt)" = "$first" ] || fail "'$options': $(cat out.txt)"
+done
 [ "$failures" = 0 ]

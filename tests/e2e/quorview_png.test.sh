@@ -43,12 +43,23 @@ if grep -q 'built without libpng' err; then
 fi
 rm -f probe.png
 
-# --- without the font: what to install, whatever else is wrong --------------
-run 2 "quorview: --png needs the PC font $work/no-font: apt-get install console-data" "no font" \
-    env QUORVIEW_FONT="$work/no-font" -- --png menu.png menu.ans
-[ ! -e menu.png ] || fail "no font: menu.png was made"
-run 2 "quorview: the font $work/menu.ans is not a PSF console font" "not a font" \
-    env QUORVIEW_FONT="$work/menu.ans" -- --png menu.png menu.ans
+# --- a font that cannot be used: said at once, with what is wrong -----------
+mkfifo fifo.psf
+# PREFIX -- ARGUMENTS | standard error (a pattern for grep -x)
+font_cases=(
+    "env QUORVIEW_FONT=$work/no-font -- --png menu.png menu.ans|quorview: the font $work/no-font (\$QUORVIEW_FONT) is missing (no such file)"
+    "env QUORVIEW_FONT=$work/menu.ans -- --png menu.png menu.ans|quorview: the font $work/menu.ans (\$QUORVIEW_FONT) is not a PSF console font"
+    "env QUORVIEW_FONT=$work/fifo.psf -- --png menu.png menu.ans|quorview: the font $work/fifo.psf (\$QUORVIEW_FONT) is not an ordinary file (a device, FIFO or socket)"
+    "-- --font $work/fifo.psf --png menu.png menu.ans|quorview: the font $work/fifo.psf is not an ordinary file (a device, FIFO or socket)"
+    "-- --font /dev/zero --png menu.png menu.ans|quorview: the font /dev/zero is not an ordinary file (a device, FIFO or socket)"
+    "-- --font $work/folder --png menu.png menu.ans|quorview: the font $work/folder is a directory"
+)
+for case in "${font_cases[@]}"; do
+    IFS='|' read -r command pattern <<<"$case"
+    eval "words=($command)"
+    run 2 "$pattern" "$command" timeout 10 "${words[@]}"
+    [ ! -e menu.png ] || fail "$command: menu.png was made"
+done
 
 if [ ! -f "$font" ]; then
     [ "$failures" -eq 0 ] || exit 1

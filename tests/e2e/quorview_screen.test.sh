@@ -36,13 +36,15 @@ shown_in_pane() {
         awk -F'\t' 'top && $1 ~ /^#+$/ { next } { top = 0 } /^NEXT\t/ { exit } { print }' top=1
 }
 
+# The door's console is 80x25 whatever the terminal's size.
 # fixture | options | the pane's size | the console's size
 in_terminal=(
     "$screen_ans||80x25|80x25"
     "$tall_ans||80x25|80x25"
-    "$screen_ans||100x30|100x30"
+    "$screen_ans||100x30|80x25"
+    "$tall_ans||120x40|80x25"
     "$tall_ans|--size 40x12|80x25|40x12"
-    "$tall_ans|--size 80x25|100x30|80x25"
+    "$tall_ans|--size 100x30|120x40|100x30"
 )
 for case in "${in_terminal[@]}"; do
     IFS='|' read -r fixture options pane size <<<"$case"
@@ -59,6 +61,15 @@ for case in "${in_terminal[@]}"; do
     same_rows "$what" "$(printf '%s\n' "$expected" | head -n "$count")" "$shown"
     ! screen -S - | grep -qE 'HIDDEN|GONE' || show_and_fail "$what: bytes after the mark are shown"
 done
+
+# A terminal smaller than the console shows its top-left corner: the
+# first rows of the screen, each cut at the terminal's width.
+printf '%s\r\n' "$(printf 'abcdefghij%.0s' 1 2 3 4 5 6 7)" row2 row3 >"$SCRATCH/wide.ans"
+PANE_COLUMNS=60 PANE_ROWS=20 PANE_PROGRAM=quorview pane_run --plain "$SCRATCH/wide.ans"
+wait_for_end
+expect_clean_end 0
+[ "$(screen_row 1)" = "$(printf 'abcdefghij%.0s' 1 2 3 4 5 6)" ] && [ "$(screen_row 2)" = row2 ] ||
+    show_and_fail "an 80x25 console in a 60x20 pane: not its top-left corner"
 
 # fixture | options | the console's size
 through_pipe=(

@@ -16,7 +16,7 @@ seq -f 'row %06g of a long screen' 30000 | sed 's/$/\r/' >long.ans
 "$BIN/quorvel2" long.ans long.inc logo >/dev/null || fail "the conversion ended with $?"
 sauce=$tests/quorview/fixtures/sauce.ans
 q=$BIN/quorview
-full="write failed: No space left on device"
+full="write error: disk full"
 # what % command (run by bash, its output redirected) % message after "quorview: standard output: "
 cases=(
     "--plain into /dev/full%'$q' --plain long.ans >/dev/full%$full"
@@ -25,8 +25,8 @@ cases=(
     "--help into /dev/full%'$q' --help >/dev/full%$full"
     "--info into /dev/full%'$q' --info '$sauce' >/dev/full%$full"
     "--info, no record, into /dev/full%'$q' --info long.ans >/dev/full%$full"
-    "under ulimit -f 10%ulimit -f 10; '$q' --plain long.ans >limited.txt%write failed: File too large"
-    "a closed pipe, SIGPIPE ignored%trap '' PIPE; '$q' --plain long.ans | head -c 10 >/dev/null; exit \${PIPESTATUS[0]}%write failed: Broken pipe"
+    "under ulimit -f 10%ulimit -f 10; '$q' --plain long.ans >limited.txt%write error: file too large"
+    "a closed pipe, SIGPIPE ignored%trap '' PIPE; '$q' --plain long.ans | head -c 10 >/dev/null; exit \${PIPESTATUS[0]}%write error: broken pipe"
 )
 for case in "${cases[@]}"; do
     IFS='%' read -r what command message <<<"$case"

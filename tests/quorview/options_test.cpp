@@ -22,6 +22,10 @@ std::string Outcome(const std::vector<std::string_view>& arguments) {
     if (o.Help) text += " help";
     if (o.Name) text += " name=" + *o.Name;
     if (o.Info) text += " info";
+    if (o.NoSauce) text += " no-sauce";
+    if (o.LineFeedEnds) text += " lf";
+    if (o.Font) text += " font=" + *o.Font;
+    if (o.Version) text += " version";
     return text;
 }
 
@@ -55,7 +59,12 @@ TEST(Options, TheFormsThatAreTaken) {
              {{"--name", "--plain", "a.inc"}, "file=a.inc baud=0 name=--plain"},
              {{"--info", "a"}, "file=a baud=0 info"},
              {{"--size", "40x12", "--info", "a"}, "file=a baud=0 size=40x12 info"},
-             {{"a", "b", "--help"}, "error: one file at a time: 'a' and 'b' (try quorview --help)"},
+             {{"a", "b", "--help"}, "file= baud=0 help"},
+             {{"a", "b", "--bogus"}, "error: unknown option '--bogus' (try quorview --help)"},
+             {{"--pl", "--si=1x2", "--in", "a"}, "file=a baud=0 size=1x2 plain info"},
+             {{"--na", "x", "a"}, "file=a baud=0 name=x"},
+             {{"--no-s", "--lf", "--font", "f.psf", "a"}, "file=a baud=0 no-sauce lf font=f.psf"},
+             {{"--vers", "--bogus"}, "file= baud=0 version"},
          }) {
         EXPECT_EQ(Outcome(c.Arguments), c.Expected) << c.Expected;
     }
@@ -71,13 +80,17 @@ TEST(Options, RefusalsNameTheProblemOnOneLine) {
              {{"a", "b"}, "one file at a time: 'a' and 'b'"},
              {{"--bogus", "a"}, "unknown option '--bogus'"},
              {{"-x", "a"}, "unknown option '-x'"},
-             {{"--plain=yes", "a"}, "unknown option '--plain=yes'"},
+             {{"--plain=yes", "a"}, "option '--plain' takes no value"},
+             {{"--p", "a"}, "option '--p' is ambiguous; possibilities: '--plain' '--png'"},
+             {{"--n=x", "a"}, "option '--n=x' is ambiguous; possibilities: '--name' '--no-sauce'"},
+             {{"a", "--ba"}, "--baud needs a value"},
+             {{"--font=", "a"}, "--font wants the file of a PSF font"},
              {{"--sizes", "80x25", "a"}, "unknown option '--sizes'"},
              {{"a", "--baud"}, "--baud needs a value"},
              {{"a", "--size"}, "--size needs a value"},
              {{"a", "--name"}, "--name needs a value"},
              {{"--name=", "a"}, "--name wants the name of a variable, not ''"},
-             {{"--info=yes", "a"}, "unknown option '--info=yes'"},
+             {{"--info=yes", "a"}, "option '--info' takes no value"},
              {{"a", "--png"}, "--png needs a value"},
              {{"--png=", "a"}, "--png wants a file name, or - for standard output"},
              {{"--baud", "0", "a"}, baud + "'0'"},

@@ -1,6 +1,7 @@
 // The PNG picture, decoded with libpng: its size, the colours of known
-// cells' pixels, a fixture screen pixel for pixel, and the font it is drawn
-// with. Skipped when the font (console-data) is not installed.
+// cells' pixels, iCE colours and the ninth column, a fixture screen pixel
+// for pixel. Skipped when the default font (console-data) is not
+// installed.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -10,17 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "core/cp437.h"
-#include "platform/console_font.h"
+#include "quorview/fonts.h"
 #include "quorview/png_picture.h"
 #include "quorview/source_file.h"
 #include "tests/quorview/scratch.h"
 
 namespace {
 
-using ConsoleFont::GlyphHeight;
-using ConsoleFont::GlyphWidth;
 using PngPicture::Palette;
+using PsfFont::GlyphWidth;
 
 struct Image {
     int Width = 0;
@@ -48,12 +47,16 @@ Image Decode(const std::string& path) {
     return image;
 }
 
+PsfFont::Font Font{};
+int GlyphHeight = 16;
+
 // The PNG of the bytes on a console of `columns` by `rows`, decoded.
-Image PictureOf(const std::string& bytes, int columns, int rows) {
+Image PictureOf(const std::string& bytes, int columns, int rows, bool ice = false, int cellWidth = 8) {
     const std::string source = WriteFile("source.ans", bytes);
     const std::string output = (Scratch() / "picture.png").string();
     EXPECT_EQ(SourceFile::Open(source), "");
-    EXPECT_EQ(PngPicture::Make(source, Display::Size{columns, rows}, output), "");
+    const PngPicture::Style style{.Size = {columns, rows}, .Ice = ice, .CellWidth = cellWidth};
+    EXPECT_EQ(PngPicture::Make(source, style, Font, output), "");
     SourceFile::Close();
     return Decode(output);
 }
@@ -61,11 +64,12 @@ Image PictureOf(const std::string& bytes, int columns, int rows) {
 class PngPictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string problem = ConsoleFont::Load(ConsoleFont::Path(), Font);
-        if (ConsoleFont::IsMissing(problem)) GTEST_SKIP() << "no font at " << ConsoleFont::Path() << " (apt-get install console-data)";
+        std::string notServed;
+        const std::string problem = Fonts::Load(std::nullopt, "", Font, notServed);
+        if (problem.find("apt-get install") != std::string::npos) GTEST_SKIP() << problem;
         ASSERT_EQ(problem, "");
+        GlyphHeight = Font.Height;
     }
-    ConsoleFont::Glyphs Font{};
 };
 
 TEST_F(PngPictureTest, EightByColumnsAndSixteenByRowsScrolledOnesIncluded) {
@@ -122,7 +126,7 @@ TEST_F(PngPictureTest, InkAndBackgroundHaveThePalettesColours) {
         int background = 0;
         for (int y = 0; y < GlyphHeight; ++y) {
             for (int x = 0; x < GlyphWidth; ++x) {
-                const bool isInk = (Font[c.Code][y] >> (7 - x)) & 1;
+                const bool isInk = (Font.Glyphs[c.Code][static_cast<size_t>(y)] >> (7 - x)) & 1;
                 const PngPicture::Rgb pixel = image.At(c.Column * GlyphWidth + x, c.Row * GlyphHeight + y);
                 EXPECT_EQ(pixel, Palette[isInk ? c.Foreground : c.Background])
                     << "cell " << c.Row << "," << c.Column << " pixel " << x << "," << y;
@@ -160,55 +164,34 @@ TEST_F(PngPictureTest, FixtureScreenDecodesToItsPixels) {
     EXPECT_EQ(pixels.str(), std::string(std::istreambuf_iterator<char>(expected), {}));
 }
 
-// The font's Unicode table names, for every code but the blanks 0 and 255,
-// the character CP437 draws for it: its glyphs are in CP437 order.
-TEST_F(PngPictureTest, TheFontsGlyphsAreInCodePage437Order) {
-    if (ConsoleFont::Path() != ConsoleFont::DefaultPath) GTEST_SKIP() << "another font is chosen";
-    const std::string table = WriteFile("font.psf", "");
-    ASSERT_EQ(std::system(("gzip -dc " + std::string(ConsoleFont::DefaultPath) + " >" + table).c_str()), 0);
-    std::ifstream file(table, std::ios::binary);
-    const std::string font(std::istreambuf_iterator<char>(file), {});
-    ASSERT_GE(font.size(), 4u + 256 * 16);
-    ASSERT_EQ(font.substr(0, 2), "\x36\x04") << "a PSF1 font";
-    ASSERT_TRUE(font[2] & 0x02) << "with a Unicode table";
-    size_t at = 4 + (font[2] & 0x01 ? 512 : 256) * 16;
-    for (int code = 0; code < 256; ++code) {
-        bool named = false;
-        for (; at + 1 < font.size(); at += 2) {
-            const char32_t u = static_cast<uint8_t>(font[at]) | (static_cast<uint8_t>(font[at + 1]) << 8);
-            if (u == 0xFFFF) break;
-            named = named || Cp437::FromUnicode(u) == code;
-        }
-        at += 2;
-        if (code != 0 && code != 255) {
-            EXPECT_TRUE(named) << "glyph " << code;
+// iCE colours: the blink bit makes the background bright instead; 9-pixel
+// cells: the ninth column repeats the eighth for C0 to DF, and stays the
+// background for every other code.
+TEST_F(PngPictureTest, IceColoursAndTheNinthColumn) {
+    // A blinking bright white 'A' on red, a horizontal line C4, a letter,
+    // the full block DB, and the shade B1, whose eighth column has ink but
+    // which is no line-drawing code.
+    const std::string bytes = "\x1b[0;1;37;41;5mA\x1b[0m\xC4H\xDB\xB1";
+    for (const bool ice : {false, true}) {
+        const Image image = PictureOf(bytes, 5, 1, ice, 8);
+        EXPECT_EQ(image.Width, 5 * 8);
+        EXPECT_EQ(image.At(0, 0), Palette[ice ? 12 : 4]) << "the blinking cell's background, iCE " << ice;
+    }
+    const Image image = PictureOf(bytes, 5, 1, false, 9);
+    ASSERT_EQ(image.Width, 5 * 9);
+    const struct {
+        int Cell;
+        uint8_t Code;
+        bool Repeats;
+    } cells[] = {{1, 0xC4, true}, {2, 'H', false}, {3, 0xDB, true}, {4, 0xB1, false}};
+    for (const auto& c : cells) {
+        for (int y = 0; y < GlyphHeight; ++y) {
+            const bool eighth = Font.Glyphs[c.Code][static_cast<size_t>(y)] & 1;
+            const bool ninth = image.At(c.Cell * 9 + 8, y) == Palette[7];
+            EXPECT_EQ(ninth, c.Repeats && eighth) << "code " << int(c.Code) << " row " << y;
+            EXPECT_EQ(image.At(c.Cell * 9 + 7, y) == Palette[7], eighth) << "code " << int(c.Code) << " row " << y;
         }
     }
-}
-
-TEST(ConsoleFontLoad, WhatKeepsAFontFromBeingUsed) {
-    struct Case {
-        std::string Name;
-        std::string Bytes;
-        std::string Problem;
-    };
-    std::string psf2(32, '\0');
-    psf2.replace(0, 4, "\x72\xB5\x4A\x86");
-    psf2[8] = 32;                          // header size
-    psf2[16] = 0;  psf2[17] = 1;           // 256 glyphs
-    psf2[20] = 18; psf2[24] = 18; psf2[28] = 9;  // 9x18
-    for (const Case& c : std::vector<Case>{
-             {"text", "hello", "is not a PSF console font"},
-             {"psf1 8x14", std::string("\x36\x04\x00\x0E", 4) + std::string(256 * 14, '\0'), "has glyphs of 8x14, not 8x16"},
-             {"psf1 cut short", std::string("\x36\x04\x00\x10", 4) + std::string(100 * 16, '\0'), "is cut short"},
-             {"psf2 9x18", psf2, "has glyphs of 9x18, not 8x16"},
-         }) {
-        ConsoleFont::Glyphs glyphs{};
-        EXPECT_EQ(ConsoleFont::Load(WriteFile(c.Name, c.Bytes), glyphs), c.Problem) << c.Name;
-    }
-    ConsoleFont::Glyphs glyphs{};
-    const std::string missing = ConsoleFont::Load((Scratch() / "missing.psf").string(), glyphs);
-    EXPECT_TRUE(ConsoleFont::IsMissing(missing)) << missing;
 }
 
 }  // namespace
