@@ -82,6 +82,6 @@ for program in quorvel quorvel2; do
 done
 "$bin/quorview" --help > /dev/full 2> err
 [ $? -ne 0 ] || fail "quorview --help to /dev/full: status 0"
-[ "$(cat err)" = "quorview: standard output: write failed: No space left on device" ] || fail "quorview --help to /dev/full: standard error '$(cat err)'"
+[ "$(cat err)" = "quorview: standard output: write error: disk full" ] || fail "quorview --help to /dev/full: standard error '$(cat err)'"
 stop_on_failure
 exit 0
