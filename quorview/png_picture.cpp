@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <array>
 #include <csetjmp>
 #include <cstring>
 #include <string_view>
@@ -19,11 +20,29 @@ namespace {
 // The writer gets the file in pieces of this size, and the rows they
 // scroll off are drawn after each: so few are ever kept at once.
 constexpr size_t PieceSize = 16 * 1024;
-// Four bits a pixel in the file; libpng packs the rows given a byte a pixel.
+// Four bits a pixel, two pixels a byte: an 8-pixel cell's row is four
+// bytes.
 constexpr int BitDepth = 4;
+constexpr int CellBytes = 4;
 // The line-drawing codes whose ninth column repeats their eighth.
 constexpr int FirstLineDrawing = 0xC0;
 constexpr int LastLineDrawing = 0xDF;
+
+// The eight pixels of a glyph's row as four bytes of nibbles, 0xF where
+// the glyph has ink, leftmost pixel in the first byte's high nibble.
+using InkMask = std::array<uint8_t, CellBytes>;
+constexpr std::array<InkMask, 256> MakeInkMasks() {
+    std::array<InkMask, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits) {
+        for (int pair = 0; pair < CellBytes; ++pair) {
+            const bool left = (bits >> (7 - 2 * pair)) & 1;
+            const bool right = (bits >> (6 - 2 * pair)) & 1;
+            masks[bits][pair] = static_cast<uint8_t>((left ? 0xF0 : 0) | (right ? 0x0F : 0));
+        }
+    }
+    return masks;
+}
+constexpr std::array<InkMask, 256> InkMasks = MakeInkMasks();
 
 // The image on its way out; Begin sets it afresh.
 struct Encoding {
@@ -33,7 +52,8 @@ struct Encoding {
     Style Drawn{};
     const PsfFont::Font* Font = nullptr;
     uint64_t RowsLeft = 0;  // text rows still to come
-    std::vector<uint8_t> PixelRow{};  // a palette index a pixel
+    std::vector<uint8_t> PixelRow{};  // two pixels a byte, as the file has them
+    std::vector<uint8_t> Indices{};   // 9-pixel cells: a pixel a byte first
     char LibraryError[200] = {};
 };
 Encoding State;
@@ -58,44 +78,70 @@ bool Begin(const Style& style, const PsfFont::Font& font, uint64_t textRows) {
     State.Drawn = style;
     State.Font = &font;
     State.RowsLeft = textRows;
-    State.PixelRow.assign(static_cast<size_t>(style.Size.Columns) * style.CellWidth, 0);
+    const size_t width = static_cast<size_t>(style.Size.Columns) * static_cast<size_t>(style.CellWidth);
+    State.PixelRow.assign((width + 1) / 2, 0);
+    if (style.CellWidth != 8) State.Indices.assign(width + 1, 0);
     png_set_write_fn(State.Png, nullptr, OnWrite, OnFlush);
     // libpng holds images to a million rows unless told otherwise; a PNG
     // may have 2^31 - 1.
     png_set_user_limits(State.Png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
-    png_set_IHDR(State.Png, State.Info, static_cast<png_uint_32>(State.PixelRow.size()),
+    png_set_IHDR(State.Png, State.Info, static_cast<png_uint_32>(width),
                  static_cast<png_uint_32>(textRows * static_cast<uint64_t>(font.Height)), BitDepth,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[16];
     for (size_t i = 0; i < Palette.size(); ++i) colours[i] = png_color{Palette[i][0], Palette[i][1], Palette[i][2]};
     png_set_PLTE(State.Png, State.Info, colours, 16);
     // Text screens are long runs of a few colours, the same rows again and
-    // again: deflate's strongest level finds them (see bench/README.md for
-    // what the filters and levels measured).
+    // again: no row filter and deflate's level 8 find them best for their
+    // time (bench/README.md has what each filter and level measured).
     png_set_filter(State.Png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(State.Png, 9);
+    png_set_compression_level(State.Png, 8);
     png_set_compression_buffer_size(State.Png, 64 * 1024);
     png_write_info(State.Png, State.Info);
-    png_set_packing(State.Png);
     return true;
 }
 
-// One pixel row of a glyph row in every cell: the foreground's index where
-// the glyph has ink, the background's elsewhere.
-void DrawPixelRow(const Cell* cells, int line) {
+// A cell's background: its colour 0 to 7, or with iCE colours 0 to 15,
+// the blink bit its brightness.
+uint8_t Background(Cell cell) { return (cell.Attribute >> 4) & (State.Drawn.Ice ? 0x0F : 0x07); }
+
+// One glyph row of every 8-pixel cell: foreground nibbles where the glyph
+// has ink, background ones elsewhere.
+void DrawEightPixelCells(const Cell* cells, int line) {
     uint8_t* out = State.PixelRow.data();
-    const bool nine = State.Drawn.CellWidth == 9;
-    const uint8_t backgroundMask = State.Drawn.Ice ? 0x0F : 0x07;
+    for (int column = 0; column < State.Columns; ++column, out += CellBytes) {
+        const Cell cell = cells[column];
+        const InkMask& ink = InkMasks[State.Font->Glyphs[cell.Character][static_cast<size_t>(line)]];
+        const uint8_t foreground = static_cast<uint8_t>((cell.Attribute & 0x0F) * 0x11);
+        const uint8_t background = static_cast<uint8_t>(Background(cell) * 0x11);
+        for (int i = 0; i < CellBytes; ++i) out[i] = static_cast<uint8_t>((ink[i] & foreground) | (~ink[i] & background));
+    }
+}
+
+// The same for 9-pixel cells, a pixel a byte and then two a byte: the
+// ninth pixel repeats the eighth for the line-drawing codes, and is the
+// background for every other.
+void DrawNinePixelCells(const Cell* cells, int line) {
+    uint8_t* out = State.Indices.data();
     for (int column = 0; column < State.Columns; ++column) {
         const Cell cell = cells[column];
         const uint8_t ink = State.Font->Glyphs[cell.Character][static_cast<size_t>(line)];
         const uint8_t foreground = cell.Attribute & 0x0F;
-        const uint8_t background = (cell.Attribute >> 4) & backgroundMask;
+        const uint8_t background = Background(cell);
         for (int bit = 7; bit >= 0; --bit) *out++ = ((ink >> bit) & 1) ? foreground : background;
-        if (nine) {
-            const bool repeats = cell.Character >= FirstLineDrawing && cell.Character <= LastLineDrawing;
-            *out++ = repeats && (ink & 1) ? foreground : background;
-        }
+        const bool repeats = cell.Character >= FirstLineDrawing && cell.Character <= LastLineDrawing;
+        *out++ = repeats && (ink & 1) ? foreground : background;
+    }
+    for (size_t i = 0; i < State.PixelRow.size(); ++i) {
+        State.PixelRow[i] = static_cast<uint8_t>(State.Indices[2 * i] << 4 | State.Indices[2 * i + 1]);
+    }
+}
+
+void DrawPixelRow(const Cell* cells, int line) {
+    if (State.Drawn.CellWidth == 8) {
+        DrawEightPixelCells(cells, line);
+    } else {
+        DrawNinePixelCells(cells, line);
     }
 }
 

@@ -36,9 +36,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::printf("%ux%u\n", width, image.height);
+    static const char digits[] = "0123456789ABCDEF";
+    std::vector<char> line(static_cast<size_t>(width) * 6 + 1, '\n');
     for (unsigned y = 0; y < image.height; ++y) {
-        for (unsigned x = 0; x < width * 3; ++x) std::printf("%02X", rgb[static_cast<size_t>(y) * width * 3 + x]);
-        std::printf("\n");
+        const unsigned char* row = &rgb[static_cast<size_t>(y) * width * 3];
+        for (size_t i = 0; i < static_cast<size_t>(width) * 3; ++i) {
+            line[2 * i] = digits[row[i] >> 4];
+            line[2 * i + 1] = digits[row[i] & 15];
+        }
+        std::fwrite(line.data(), 1, line.size(), stdout);
     }
     return 0;
 }
