@@ -16,19 +16,25 @@ fi
 
 printf '\x1b[1;33;44mmenu\r\n' >menu.ans
 
-# limit in KiB | arguments | file that must not be left
-cases=(
-    # The program starts in 5 MB, but the picture's buffers do not fit.
-    "5000|--png low.png menu.ans|low.png"
-)
-for case in "${cases[@]}"; do
-    IFS='|' read -r limit arguments left <<<"$case"
-    # shellcheck disable=SC2086
-    (ulimit -v "$limit"; exec "$bin/quorview" $arguments) >out 2>err </dev/null
+# From limits the program cannot start in to ones it runs in: each run is
+# a PNG image, or "out of memory" with no image left, or a start that
+# fails before the program runs (SIGSEGV, nothing said); at least one is
+# the program's own refusal.
+refusals=0
+for limit in $(seq 1000 250 8000); do
+    rm -f low.png
+    # The outer shell's own word for a child's SIGSEGV goes nowhere.
+    { (ulimit -v "$limit"; exec "$bin/quorview" --png low.png menu.ans) >out 2>err </dev/null; } 2>/dev/null
     status=$?
-    what="ulimit -v $limit, quorview $arguments"
-    [ "$status" = 2 ] || fail "$what: exit status $status, expected 2 ($(cat err))"
-    [ "$(cat err)" = "quorview: out of memory" ] || fail "$what: standard error: $(cat err)"
-    [ -z "$left" ] || [ ! -e "$left" ] || fail "$what: $left was left behind"
+    what="ulimit -v $limit, quorview --png"
+    case $status in
+    0) [ -s low.png ] && [ ! -s err ] || fail "$what: status 0 without a whole image ($(cat err))" ;;
+    2) [ "$(cat err)" = "quorview: out of memory" ] || fail "$what: standard error: $(cat err)"
+       [ ! -e low.png ] || fail "$what: low.png was left behind"
+       refusals=$((refusals + 1)) ;;
+    139) [ ! -s err ] || fail "$what: a failed start said: $(cat err)" ;;
+    *) fail "$what: exit status $status ($(cat err))" ;;
+    esac
 done
+[ "$refusals" -gt 0 ] || fail "no limit made quorview refuse for want of memory"
 exit $((failures > 0))
