@@ -2,12 +2,10 @@
 
 #include <getopt.h>
 
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
+#include "converter/error_words.h"
 #include "core/version.h"
-#include "core/error_numbers.h"
 #include "platform/standard_streams.h"
 
 namespace CommandLine {
@@ -60,27 +58,16 @@ Request Refuse(const ProgramTexts& program, const std::string& why) {
     return RefuseAfterGetopt(program);
 }
 
-// The status of a --help or --version that could not be written: the
-// error number that the failure stands for, as for the include file.
-int StatusOfFailedWrite(int error) {
-    switch (error) {
-    case ENOSPC:
-    case EFBIG: return ErrorNumber::DiskFull;
-    case EACCES:
-    case EPERM: return ErrorNumber::AccessDenied;
-    default: return ErrorNumber::DeviceIoError;
-    }
-}
-
 // --help's or --version's text on standard output; a write that failed
-// (a full disk, /dev/full) is no success: said on standard error in the
-// words quorview uses for the same failure, and the status is its error
-// number.
+// (a full disk, /dev/full) is no success: said on standard error, and the
+// status is its error number.
 Request AnswerOnOutput(const ProgramTexts& program, const std::string& text) {
-    const int error = StandardStreams::ToOutputChecked(text);
+    const int error = StandardStreams::ToOutput(text);
     if (error == 0) return Answer(0);
-    StandardStreams::ToError(std::string(program.Name) + ": standard output: write failed: " + std::strerror(error) + "\n");
-    return Answer(StatusOfFailedWrite(error));
+    const RunError failure{static_cast<int16_t>(error), 0};
+    StandardStreams::ToError(std::string(program.Name) + ": standard output: write error: " +
+                             std::string(ErrorWords::Meaning(failure)) + "\n");
+    return Answer(error);
 }
 
 // The options as getopt_long takes them: a long option may be shortened

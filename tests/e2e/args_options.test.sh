@@ -75,7 +75,7 @@ for program in quorvel quorvel2; do
         got=$?
         [ "$got" -ne 0 ] || fail "$program $option to /dev/full: status 0"
         [ "$got" -eq 61 ] || fail "$program $option to /dev/full: status $got, not 61 (disk full)"
-        [ "$(cat err)" = "$program: standard output: write failed: No space left on device" ] ||
+        [ "$(cat err)" = "$program: standard output: write error: disk full" ] ||
             fail "$program $option to /dev/full: standard error '$(cat err)'"
     done
     stop_on_failure
