@@ -6,7 +6,7 @@
 // or a hidden cursor on the terminal. Every signal whose default action
 // ends the program and that can be caught (SIGTERM, SIGHUP, SIGINT,
 // SIGQUIT, SIGABRT, which a failing check raises, the crashes SIGSEGV,
-// SIGBUS, SIGFPE, SIGILL, and the rest) gives both back, leaves the include
+// SIGBUS, SIGFPE, SIGILL, SIGPIPE in the argument mode, and the rest) gives both back, leaves the include
 // file at a whole line, and then ends the program the way it would have,
 // so that its exit status still tells what ended it; one ignored by whoever
 // started the program (nohup, a background job) stays ignored. SIGXFSZ is

@@ -15,13 +15,15 @@ namespace TerminalSession {
 namespace {
 
 // Every signal whose default action ends the process and that can be
-// caught, apart from SIGPIPE (the display ignores it: a closed pipe ends
-// the output, not the run), SIGXFSZ (ignored, see the header) and the
-// real-time signals, which are added in a loop. SIGABRT too: a failure that
-// aborts must not leave the terminal raw.
-constexpr int Endings[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2,  SIGALRM,
-                           SIGVTALRM, SIGPROF, SIGXCPU, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,   SIGTRAP,
-                           SIGSYS,  SIGPWR,  SIGSTKFLT, SIGIO};
+// caught, apart from SIGXFSZ (ignored, see the header) and the real-time
+// signals, which are added in a loop. SIGABRT too: a failure that aborts
+// must not leave the terminal raw. SIGPIPE too: a script's reader that
+// has gone (`2>&1 | grep -q`) ends the run like any other ending, at a
+// whole line; the display then ignores it, a closed pipe ending its
+// output, not the run.
+constexpr int Endings[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGABRT,   SIGUSR1, SIGUSR2, SIGALRM,
+                           SIGVTALRM, SIGPROF, SIGXCPU, SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGTRAP,
+                           SIGSYS,  SIGPWR,  SIGSTKFLT, SIGIO,   SIGPIPE};
 constexpr int Stops[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 struct SessionState {
