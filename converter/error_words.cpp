@@ -35,10 +35,12 @@ std::string_view NumberMeaning(int16_t number) {
     case ErrorNumber::FileNotFound: return "file not found";
     case ErrorNumber::BadFileMode: return "not a regular file (a device, FIFO or socket)";
     case ErrorNumber::DeviceIoError: return "input/output error";
+    case ErrorNumber::FileAlreadyExists: return "file already exists (every name tried for the new file is taken)";
     case ErrorNumber::DiskFull: return "disk full";
     case ErrorNumber::InputPastEnd: return "input past end of file";
-    case ErrorNumber::BadFileName: return "bad file name (empty, a wildcard, or too long)";
+    case ErrorNumber::BadFileName: return "bad file name (empty, a wildcard, too long, or links in a loop)";
     case ErrorNumber::TooManyFiles: return "too many files open";
+    case ErrorNumber::DeviceUnavailable: return "device unavailable (its reader has gone)";
     case ErrorNumber::PermissionDenied: return "permission denied";
     case ErrorNumber::AccessDenied: return "access denied";
     case ErrorNumber::PathNotFound: return "path not found";

@@ -61,6 +61,8 @@ int ErrorNumberFor(int error) {
     switch (error) {
     case ENOENT: return FileNotFound;
     case ENOTDIR: return PathNotFound;
+    case EEXIST: return FileAlreadyExists;
+    case EPIPE: return DeviceUnavailable;
     case EACCES:
     case EPERM:
     case EISDIR:
@@ -71,7 +73,10 @@ int ErrorNumberFor(int error) {
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return DiskFull;
-    case ENAMETOOLONG: return BadFileName;
+    // A name the system cannot follow to a file by its rules, however
+    // the disk stands: too long, or symbolic links in a loop.
+    case ENAMETOOLONG:
+    case ELOOP: return BadFileName;
     default: return DeviceIoError;
     }
 }

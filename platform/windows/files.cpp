@@ -124,6 +124,10 @@ int ErrorNumberFor(int error) {
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
     case ERROR_DIRECTORY: return PathNotFound;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return FileAlreadyExists;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA: return DeviceUnavailable;
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
     case ERROR_CURRENT_DIRECTORY: return AccessDenied;
@@ -135,7 +139,8 @@ int ErrorNumberFor(int error) {
     case ERROR_FILE_TOO_LARGE: return DiskFull;
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
-    case ERROR_FILENAME_EXCED_RANGE: return BadFileName;
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_CANT_RESOLVE_FILENAME: return BadFileName;
     default: return DeviceIoError;
     }
 }

@@ -30,7 +30,7 @@ cases=(
     "a missing directory|quorvel|logo.ans|nodir/x.inc|logo|76|quorvel: nodir/x.inc: error 76 at pgm-ctr: 211: path not found|absent|"
     "a directory as include|quorvel2|logo.ans|folder|logo|75|quorvel2: folder: error 75 at pgm-ctr: 211: access denied|absent|"
     "the null device as include|quorvel|logo.ans|/dev/null|logo|54|quorvel: /dev/null: error 54 at pgm-ctr: 211: not a regular file (a device, FIFO or socket)|absent|"
-    "a pattern as source|quorvel|*.ANS|new.inc|logo|64|quorvel: *.ANS: error 64 at pgm-ctr: 201: bad file name (empty, a wildcard, or too long)|absent|"
+    "a pattern as source|quorvel|*.ANS|new.inc|logo|64|quorvel: *.ANS: error 64 at pgm-ctr: 201: bad file name (empty, a wildcard, too long, or links in a loop)|absent|"
     "a source line too long|quorvel|line.ans|new.inc|logo|15|quorvel: line.ans: warning: ANSI/ASCII file is too large! Try separating it into more than one file.\\nquorvel: line.ans: error 15 at pgm-ctr: 205: a source line is longer than 32,750 bytes|$first$A|"
     "a source line too long, counted|quorvel2|line.ans|new.inc|logo|15|quorvel2: line.ans: error 15 at pgm-ctr: 205: a source line is longer than 32,750 bytes||"
     "the include is the source|quorvel2|logo.ans|logo.ans|logo|70|quorvel2: logo.ans: error 70 at pgm-ctr: 213: the include file is the source itself|same|"
