@@ -40,6 +40,13 @@ struct ConsoleState {
     int Column = 1;
     bool Wrap = false;  // DeferredWrap: a scroll is held back
     uint8_t Attribute = 7;
+    // Started in memory: the host's display is left alone (it does nothing
+    // before a start of its own), and the rows that scroll off the top are
+    // kept when `KeepScrolled`.
+    bool InMemory = false;
+    bool KeepScrolled = false;
+    std::vector<std::vector<Cell>> Scrolled{};
+    uint64_t ScrolledCount = 0;  // rows scrolled off the top, kept or not
 };
 ConsoleState State;
 
@@ -48,13 +55,19 @@ size_t ScreenCells() { return static_cast<size_t>(State.Columns) * State.Rows; }
 
 Cell& CellAtCursor(int row, int column) { return Screen()[(row - 1) * State.Columns + (column - 1)]; }
 
-void Reset(Display::Size size) {
+void Reset(Display::Size size, bool inMemory = false, bool keepScrolled = false) {
     State = ConsoleState{
         .Columns = size.Columns,
         .Rows = size.Rows,
         .Grid = std::vector<Cell>(GridCells(size.Columns, size.Rows), Cell{Blank, 7}),
         .Window = TextWindow{1, static_cast<uint8_t>(size.Rows), 1, static_cast<uint8_t>(size.Columns)},
+        .InMemory = inMemory,
+        .KeepScrolled = keepScrolled,
     };
+}
+
+void RefreshDisplay() {
+    if (!State.InMemory) Display::Refresh(Screen(), State.Columns, State.Rows, State.Row, State.Column);
 }
 
 bool WindowIsWholeScreen() {
@@ -118,7 +131,9 @@ void FillRow(int row, int left, int right) {
 // colours. The cursor does not move.
 void ScrollWindowUp() {
     if (WindowIsWholeScreen()) {
-        Display::ScrollingUp(Screen(), State.Columns, State.Rows);
+        ++State.ScrolledCount;
+        if (!State.InMemory) Display::ScrollingUp(Screen(), State.Columns, State.Rows);
+        if (State.KeepScrolled) State.Scrolled.emplace_back(Screen(), Screen() + State.Columns);
         if (State.Top + ScreenCells() + State.Columns > State.Grid.size()) {
             std::copy(Screen(), Screen() + ScreenCells(), State.Grid.data());
             State.Top = 0;
@@ -207,11 +222,13 @@ int16_t WindowWidth() { return static_cast<int16_t>(State.Window.Right - State.W
 
 }  // namespace
 
-void Start() { Reset(Display::StartForStandardOutput()); Keyboard::StartForStandardInput(); }
+void Start() {
+    Reset(Display::StartForStandardOutput());
+    Keyboard::StartForStandardInput();
+}
 
-void StartInMemory(int columns, int rows) {
-    Display::StartInMemory();
-    Reset(Display::Size{columns, rows});
+void StartInMemory(int columns, int rows, bool keepScrolledRows) {
+    Reset(Display::Size{columns, rows}, true, keepScrolledRows);
 }
 
 void StartForShowing(Display::Size size, bool colouredText) {
@@ -230,10 +247,10 @@ bool WatchKeys() {
 
 bool KeyPressed() { return State.KeysWatched && Keyboard::KeyPressed(); }
 
-void Refresh() { Display::Refresh(Screen(), State.Columns, State.Rows, State.Row, State.Column); }
+void Refresh() { RefreshDisplay(); }
 
 void Finish() {
-    Display::Finish(Screen(), State.Columns, State.Rows, State.Row, State.Column);
+    if (!State.InMemory) Display::Finish(Screen(), State.Columns, State.Rows, State.Row, State.Column);
     TerminalSession::RestoreTerminal();
 }
 
@@ -306,7 +323,7 @@ std::string InputField(std::string_view prompt) {
     WriteAtCursor(prompt);
     std::string typed;
     for (;;) {
-        Display::Refresh(Screen(), State.Columns, State.Rows, State.Row, State.Column);
+        RefreshDisplay();
         const Keyboard::Key key = Keyboard::ReadKey();
         switch (key.Kind) {
         case Keyboard::KeyKind::Enter:
@@ -344,6 +361,12 @@ std::string FirstField(std::string_view line) {
 
 uint8_t TextAttribute() { return State.Attribute; }
 bool DeferredWrap() { return State.Wrap; }
+const std::vector<std::vector<Cell>>& ScrolledRows() { return State.Scrolled; }
+
+void ForgetScrolledRows() { State.Scrolled.clear(); }
+
+uint64_t ScrolledRowCount() { return State.ScrolledCount; }
+
 Cell CellAt(int screenRow, int screenColumn) { return CellAtCursor(screenRow, screenColumn); }
 int ScreenColumns() { return State.Columns; }
 int ScreenRows() { return State.Rows; }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/display.h"
 
@@ -33,9 +34,11 @@ using ::Cell;
 // Takes the screen as the host display finds it: its size, blank cells in
 // colour 7, the cursor at the top left, the whole screen as the window.
 void Start();
-// The same on the memory display, for tests and tools; may be called again
-// to begin afresh.
-void StartInMemory(int columns, int rows);
+// The same with no host display: the grid alone, for a run that shows
+// nothing (the converters' argument mode, quorview's pictures) and for
+// tests; may be called again to begin afresh. With `keepScrolledRows` the
+// rows that scroll off the top are kept (ScrolledRows).
+void StartInMemory(int columns, int rows, bool keepScrolledRows = false);
 // Brings the display up to date for the last time (the program is ending).
 void Finish();
 
@@ -70,6 +73,14 @@ std::string InputField(std::string_view prompt);
 // The first field of a typed line: leading blanks skipped, then either a
 // double-quoted field or everything up to the first comma.
 std::string FirstField(std::string_view line);
+
+// In memory: the rows that scrolled off the top, oldest first, when kept.
+const std::vector<std::vector<Cell>>& ScrolledRows();
+// Lets go of the rows kept so far, for a caller that takes them as they
+// come; the count goes on.
+void ForgetScrolledRows();
+// How many rows have scrolled off the top since the start, kept or not.
+uint64_t ScrolledRowCount();
 
 // Read-only views for tests and the display.
 uint8_t TextAttribute();

@@ -1,22 +1,20 @@
 // The host's display: mirrors the console's grid of cells.
 //
-// Three kinds. Terminal (standard output is a terminal): the grid drawn with
+// Two kinds. Terminal (standard output is a terminal): the grid drawn with
 // CP437 glyphs in UTF-8 and SGR colours, changed cells only, and scrolls that
 // reach the terminal's scrollback. Text (standard output is anything else):
-// every row that scrolls off the top, then the final screen, as UTF-8 lines.
-// Memory: the grid alone, for tests. On Windows, Terminal is the console:
+// every row that scrolls off the top, then the final screen, as UTF-8 lines
+// (core/text_rows.h). A console in memory uses no display: until a start
+// the display is None and does nothing. On Windows, Terminal is the console:
 // its screen buffer's cells written directly, in its window's place and
 // size, and scrolls that leave rows in the buffer above the window.
 #pragma once
-
-#include <cstdint>
-#include <vector>
 
 #include "core/cell.h"
 
 namespace Display {
 
-enum class Kind { Memory, Text, Terminal };
+enum class Kind { None, Text, Terminal };
 
 struct Size {
     int Columns;
@@ -42,8 +40,6 @@ bool StandardOutputIsTerminal();
 // part of the picture). SIGPIPE keeps its action: a pager that quits ends
 // the program the usual way.
 void StartForStandardOutput(Size size, bool colouredText);
-// The memory display; scrolled-off rows are kept when `keepScrolledRows`.
-void StartInMemory(bool keepScrolledRows = false);
 
 // The grid is row-major, `columns` cells a row, row 1 first. The cursor is
 // given in screen coordinates counted from 1.
@@ -63,15 +59,5 @@ void Finish(const Cell* grid, int columns, int rows, int cursorRow, int cursorCo
 // disk, a size limit, a closed pipe while SIGPIPE is ignored), or 0.
 // Nothing more is written there after one.
 int OutputFailure();
-
-// Memory display: the rows that scrolled off the top, oldest first, when
-// kept.
-const std::vector<std::vector<Cell>>& ScrolledRows();
-// Lets go of the rows kept so far, for a caller that takes them as they
-// come; the count goes on.
-void ForgetScrolledRows();
-// Memory display: how many rows have scrolled off the top since the start,
-// kept or not.
-uint64_t ScrolledRowCount();
 
 }  // namespace Display

@@ -169,8 +169,7 @@ void Release() {
 }
 
 void StartConsole(Display::Size size, bool keepScrolledRows) {
-    Console::StartInMemory(size.Columns, size.Rows);
-    Display::StartInMemory(keepScrolledRows);
+    Console::StartInMemory(size.Columns, size.Rows, keepScrolledRows);
     AnsiWriter::StartAgain();
     Console::ClearWindow();
 }
@@ -181,14 +180,14 @@ uint64_t CountScrolledRows(Display::Size size) {
     for (std::string_view block = SourceFile::NextBlock(); !block.empty(); block = SourceFile::NextBlock()) {
         AnsiWriter::WriteText(block);
     }
-    return Display::ScrolledRowCount();
+    return Console::ScrolledRowCount();
 }
 
 bool TakeScrolledRows() {
-    for (const std::vector<Cell>& row : Display::ScrolledRows()) {
+    for (const std::vector<Cell>& row : Console::ScrolledRows()) {
         if (!AddTextRow(row.data())) return false;
     }
-    Display::ForgetScrolledRows();
+    Console::ForgetScrolledRows();
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "core/cp437.h"
 #include "core/text_rows.h"
@@ -39,11 +40,8 @@ constexpr std::string_view ClearTerminal = "\x1b[0m\x1b[H\x1b[2J";
 
 // Everything the display keeps between calls; a start sets it afresh.
 struct DisplayState {
-    Kind Current = Kind::Memory;
+    Kind Current = Kind::None;
 
-    bool KeepScrolled = false;
-    std::vector<std::vector<Cell>> Scrolled{};
-    uint64_t ScrolledCount = 0;
 
     std::string Out{};   // bytes on their way to the terminal, behind OutFd
     std::string Text{};  // bytes of the text display on their way to standard output
@@ -322,10 +320,6 @@ void StartForStandardOutput(Size size, bool colouredText) {
     StartOutput(size, StandardOutputSize(), colouredText, StandardOutputIsTerminal() ? STDOUT_FILENO : -1);
 }
 
-void StartInMemory(bool keepScrolledRows) {
-    State = DisplayState{.Current = Kind::Memory, .KeepScrolled = keepScrolledRows};
-}
-
 void ScrollingUp(const Cell* grid, int columns, int rows) {
     switch (State.Current) {
     case Kind::Terminal:
@@ -335,9 +329,7 @@ void ScrollingUp(const Cell* grid, int columns, int rows) {
     case Kind::Text:
         ScrollText(grid, columns);
         break;
-    case Kind::Memory:
-        ++State.ScrolledCount;
-        if (State.KeepScrolled) State.Scrolled.emplace_back(grid, grid + columns);
+    case Kind::None:
         break;
     }
 }
@@ -352,11 +344,5 @@ void Finish(const Cell* grid, int columns, int rows, int cursorRow, int) {
 }
 
 int OutputFailure() { return State.OutputFailure; }
-
-const std::vector<std::vector<Cell>>& ScrolledRows() { return State.Scrolled; }
-
-void ForgetScrolledRows() { State.Scrolled.clear(); }
-
-uint64_t ScrolledRowCount() { return State.ScrolledCount; }
 
 }  // namespace Display

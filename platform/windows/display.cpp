@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/cp437.h"
 #include "core/text_rows.h"
@@ -72,10 +74,8 @@ struct ConsoleBefore {
 };
 
 struct DisplayState {
-    Kind Current = Kind::Memory;
+    Kind Current = Kind::None;
 
-    bool KeepScrolled = false;
-    std::vector<std::vector<Cell>> Scrolled{};
 
     std::string Text{};  // bytes of the text display on their way to standard output
     bool AlsoText = false;
@@ -92,7 +92,6 @@ struct DisplayState {
     ConsoleBefore Before{};
 
     bool ColouredText = false;
-    uint64_t ScrolledCount = 0;
     // The errno of the first write to standard output that failed, or 0.
     int OutputFailure = 0;
 };
@@ -284,11 +283,6 @@ void StartForStandardOutput(Size size, bool colouredText) {
     StartOutput(size, colouredText, StandardOutputIsTerminal() ? StandardOutput() : INVALID_HANDLE_VALUE, false);
 }
 
-void StartInMemory(bool keepScrolledRows) {
-    State = DisplayState{};
-    State.KeepScrolled = keepScrolledRows;
-}
-
 void ScrollingUp(const Cell* grid, int columns, int rows) {
     switch (State.Current) {
     case Kind::Terminal:
@@ -298,9 +292,7 @@ void ScrollingUp(const Cell* grid, int columns, int rows) {
     case Kind::Text:
         ScrollText(grid, columns);
         break;
-    case Kind::Memory:
-        ++State.ScrolledCount;
-        if (State.KeepScrolled) State.Scrolled.emplace_back(grid, grid + columns);
+    case Kind::None:
         break;
     }
 }
@@ -317,12 +309,6 @@ void Finish(const Cell* grid, int columns, int rows, int cursorRow, int) {
 }
 
 int OutputFailure() { return State.OutputFailure; }
-
-const std::vector<std::vector<Cell>>& ScrolledRows() { return State.Scrolled; }
-
-void ForgetScrolledRows() { State.Scrolled.clear(); }
-
-uint64_t ScrolledRowCount() { return State.ScrolledCount; }
 
 }  // namespace Display
 

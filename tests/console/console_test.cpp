@@ -7,7 +7,6 @@
 
 #include "ansi/console.h"
 #include "ansi/run_error.h"
-#include "platform/display.h"
 #include "platform/keyboard.h"
 #include "tests/support/screen_view.h"
 
@@ -164,8 +163,7 @@ TEST_F(ConsoleTest, ThousandsOfScrollsKeepEveryRowInOrder) {
         int Rows;
     };
     for (const Size size : std::vector<Size>{{80, 25}, {10, 3}, {2, 1}, {255, 255}, {37, 7}}) {
-        Console::StartInMemory(size.Columns, size.Rows);
-        Display::StartInMemory(true);
+        Console::StartInMemory(size.Columns, size.Rows, true);
         const int lines = 40000 / size.Rows + 2 * size.Rows;
         // Short of the row's end, so that no row wraps.
         const auto label = [size](int line) { return std::to_string(line).substr(0, static_cast<size_t>(size.Columns - 1)); };
@@ -174,13 +172,13 @@ TEST_F(ConsoleTest, ThousandsOfScrollsKeepEveryRowInOrder) {
             Console::PutText(label(line));
         }
         const int scrolled = lines - size.Rows;
-        ASSERT_EQ(Display::ScrolledRows().size(), static_cast<size_t>(scrolled)) << size.Columns << "x" << size.Rows;
-        ASSERT_EQ(Display::ScrolledRowCount(), static_cast<uint64_t>(scrolled));
+        ASSERT_EQ(Console::ScrolledRows().size(), static_cast<size_t>(scrolled)) << size.Columns << "x" << size.Rows;
+        ASSERT_EQ(Console::ScrolledRowCount(), static_cast<uint64_t>(scrolled));
         for (int line = 0; line < lines; ++line) {
             const std::string expected = label(line) + std::string(size.Columns - label(line).size(), ' ');
             std::string got;
             for (int column = 1; column <= size.Columns; ++column) {
-                got.push_back(static_cast<char>(line < scrolled ? Display::ScrolledRows()[line][column - 1].Character
+                got.push_back(static_cast<char>(line < scrolled ? Console::ScrolledRows()[line][column - 1].Character
                                                                 : Console::CellAt(line - scrolled + 1, column).Character));
             }
             ASSERT_EQ(got, expected) << size.Columns << "x" << size.Rows << " line " << line;

@@ -25,7 +25,6 @@
 #include "ansi/ansi_writer.h"
 #include "ansi/console.h"
 #include "core/cp437.h"
-#include "platform/display.h"
 
 namespace {
 
@@ -71,12 +70,11 @@ int Draw(const std::string& path, const std::string& size, Form form) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
 
-    Console::StartInMemory(columns, rows);
-    Display::StartInMemory(true);
+    Console::StartInMemory(columns, rows, true);
     Console::ClearWindow();
     AnsiWriter::WriteText(bytes.str());
 
-    for (const std::vector<Cell>& row : Display::ScrolledRows()) PrintRow(row, form);
+    for (const std::vector<Cell>& row : Console::ScrolledRows()) PrintRow(row, form);
     std::vector<std::vector<Cell>> screen(rows);
     for (int row = 1; row <= rows; ++row) {
         for (int column = 1; column <= columns; ++column) screen[row - 1].push_back(Console::CellAt(row, column));
