@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "converter/quote_rule.h"
 
 namespace IncludeWriter {
 namespace {
@@ -37,7 +36,7 @@ struct WriterState {
 WriterState State;
 // Storage that State describes: a chunk, and room for the line that ends
 // past it.
-alignas(4096) char Buffer[ChunkSize + LineRoom + CRLF.size() + QuoteRule::WriteAhead];
+alignas(4096) char Buffer[ChunkSize + LineRoom + CRLF.size()];
 uint32_t LineEnds[MaxChunkLines];
 
 [[noreturn]] void Raise(int number, int16_t location) { RaiseRunError(static_cast<int16_t>(number), location); }

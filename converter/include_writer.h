@@ -32,8 +32,7 @@ bool IsOpen();
 const HostFiles::FileIdentity& Identity();
 void WriteLine(std::string_view text);
 // A line built in place, with no copy of its own: BeginLine gives room for
-// `room` bytes (15 when more than LineRoom) and QuoteRule::WriteAhead bytes
-// beyond them that are never part of the line, EndLine makes the first
+// `room` bytes (15 when more than LineRoom), EndLine makes the first
 // `length` of them the next line, as WriteLine would. Until EndLine the
 // bytes are no line of the file: a failure in between leaves nothing of
 // them, and the next BeginLine starts afresh.

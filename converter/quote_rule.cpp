@@ -1,6 +1,5 @@
 #include "converter/quote_rule.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -13,23 +12,21 @@
 namespace QuoteRule {
 namespace {
 
-constexpr std::string_view QuoteReplacement = "\"+chr$(34)+\"";
+constexpr std::string_view QuoteReplacement = IncludeGrammar::QuoteInString;
 
 [[noreturn]] void RaiseTooLong() { RaiseRunError(ErrorNumber::StringTooLong, PgmCtr::QuotedLineTooLong); }
 
-// The bytes of a step: copied whole at a time, and which of them are a CR
-// or a double quote, a bit each, the first byte's lowest.
-constexpr size_t StepBytes = 32;
-static_assert(ReadAhead >= StepBytes && WriteAhead >= StepBytes + QuoteReplacement.size());
-
 #if defined(__SSE2__)
+// A step of 32 bytes: loaded once, into registers, and stored whole at
+// `out`; which of them are a CR or a double quote, a bit each, the first
+// byte's lowest.
+constexpr size_t StepBytes = 32;
+
 unsigned StopBits(const __m128i bytes) {
     const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
     return static_cast<unsigned>(_mm_movemask_epi8(stops));
 }
 
-// Loaded once, into registers, and stored from there: a copy through memory
-// would be loaded again, since the output might overlap the input.
 uint32_t CopyStep(char* out, const char* from) {
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
@@ -37,39 +34,53 @@ uint32_t CopyStep(char* out, const char* from) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), high);
     return StopBits(low) | StopBits(high) << 16;
 }
-#else
-uint32_t CopyStep(char* out, const char* from) {
-    uint32_t bits = 0;
-    for (unsigned i = 0; i < StepBytes; ++i) bits |= static_cast<uint32_t>(from[i] == '\r' || from[i] == '"') << i;
-    std::memcpy(out, from, StepBytes);
-    return bits;
-}
 #endif
+
+// The plain form with the room's end given: the fast form leaves it the
+// last bytes, with what is left of the room.
+QuotedPiece QuotePlainlyUpTo(char* out, char* const full, const char* from, const char* limit) {
+    for (; from < limit && *from != '\r'; ++from) {
+        if (*from == '"') {
+            if (static_cast<size_t>(full - out) < QuoteReplacement.size()) break;
+            out = Converter::CopyInto(out, QuoteReplacement);
+        } else {
+            if (out == full) break;
+            *out++ = *from;
+        }
+    }
+    return {from, out};
+}
 
 }  // namespace
 
+QuotedPiece QuoteToLineEndPlainly(char* out, const char* from, const char* limit) {
+    return QuotePlainlyUpTo(out, out + MaxStringLength, from, limit);
+}
+
 QuotedPiece QuoteToLineEnd(char* out, const char* from, const char* limit) {
-    // A step's bytes are copied whole, then the output goes on right after
-    // the last of them that belongs to it. Most steps hold no stop at all.
-    const char* const full = out + MaxStringLength;
-    for (;;) {
+    char* const full = out + MaxStringLength;
+#if defined(__SSE2__)
+    // Whole steps while a step's bytes lie before the limit and fit the
+    // room: each is copied whole, then the output goes on right after the
+    // last of its bytes that belongs to the line. Most steps hold no stop
+    // at all. The last bytes before the limit or the room's end are left
+    // to the plain form.
+    while (static_cast<size_t>(limit - from) >= StepBytes && static_cast<size_t>(full - out) >= StepBytes) {
         const uint32_t bits = CopyStep(out, from);
-        const size_t left = static_cast<size_t>(limit - from);
-        if (bits == 0 && left > StepBytes) {
+        if (bits == 0) {
             from += StepBytes;
             out += StepBytes;
-            if (out > full) return {from, out};
             continue;
         }
-        const size_t step = bits == 0 ? StepBytes : static_cast<size_t>(std::countr_zero(bits));
-        if (step >= left) return {limit, out + left};
+        const int step = std::countr_zero(bits);
         from += step;
         out += step;
-        if (*from == '\r') return {from, out};
+        if (*from == '\r' || static_cast<size_t>(full - out) < QuoteReplacement.size()) break;
         out = Converter::CopyInto(out, QuoteReplacement);
         ++from;
-        if (out > full) return {from, out};
     }
+#endif
+    return QuotePlainlyUpTo(out, full, from, limit);
 }
 
 char* QuoteLineInto(char* out, std::string_view line) {
@@ -90,15 +101,6 @@ char* QuoteLineInto(char* out, std::string_view line) {
         out = Converter::CopyInto(out, QuoteReplacement);
         from = quote + 1;
     }
-}
-
-std::string QuoteLine(std::string_view line) {
-    const size_t quotes = static_cast<size_t>(std::count(line.begin(), line.end(), '"'));
-    const size_t length = line.size() + quotes * (QuoteReplacement.size() - 1);
-    if (length > MaxStringLength) RaiseTooLong();
-    std::string quoted(length, '\0');
-    QuoteLineInto(quoted.data(), line);
-    return quoted;
 }
 
 }  // namespace QuoteRule

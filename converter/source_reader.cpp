@@ -36,9 +36,8 @@ struct ReaderState {
     bool LineFeedEnds = false;    // a lone LF ends a line too (--lf)
 };
 ReaderState State;
-// Where the blocks are read to; State says what of it is live. The quote
-// rule may read a little beyond the last byte read.
-alignas(4096) char Buffer[RestRoom + BlockSize + QuoteRule::ReadAhead];
+// Where the blocks are read to; State says what of it is live.
+alignas(4096) char Buffer[RestRoom + BlockSize];
 
 [[noreturn]] void Raise(int number, int16_t location) { RaiseRunError(static_cast<int16_t>(number), location); }
 
@@ -167,8 +166,7 @@ char* ReadLineQuotedInto(char* out) {
         const QuoteRule::QuotedPiece piece =
             QuoteRule::QuoteToLineEnd(out, Buffer + State.Start, Buffer + State.MarkAt);
         const size_t stop = static_cast<size_t>(piece.Stop - Buffer);
-        if (stop < State.MarkAt && Buffer[stop] == CarriageReturn &&
-            static_cast<size_t>(piece.End - out) <= MaxStringLength) {
+        if (stop < State.MarkAt && Buffer[stop] == CarriageReturn) {
             ConsumeLineEnd(stop);
             return piece.End;
         }

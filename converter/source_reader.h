@@ -34,8 +34,7 @@ bool AtEnd();
 std::string_view ReadLine();
 // The next line quoted at `out` (QuoteRule::QuoteLineInto(out, ReadLine())),
 // most lines in one pass over their bytes; the end of what it wrote, with
-// the same errors. `out` has room for MaxStringLength bytes and
-// QuoteRule::WriteAhead more.
+// the same errors. `out` has room for MaxStringLength bytes.
 char* ReadLineQuotedInto(char* out);
 void Close();
 

@@ -40,10 +40,10 @@ protected:
         QuotedRead read{{}, {0, 0}, true};
         read.Raised = RaisedBy([&] {
             for (size_t i = 0; i < lines; ++i) {
-                std::string room(MaxStringLength + QuoteRule::WriteAhead + 64, '#');
+                std::string room(MaxStringLength + 64, '#');
                 const char* const end = SourceReader::ReadLineQuotedInto(room.data());
                 read.Quoted.emplace_back(static_cast<const char*>(room.data()), end);
-                read.RoomKept &= room.substr(MaxStringLength + QuoteRule::WriteAhead) == std::string(64, '#');
+                read.RoomKept &= room.substr(MaxStringLength) == std::string(64, '#');
             }
         });
         return read;
@@ -169,7 +169,11 @@ TEST_F(SourceReaderTest, LinesReadQuotedAreTheLinesQuoted) {
             const fs::path file = Folder / "source.ans";
             WriteBytes(file, bytes);
             SourceReader::Open(file.string(), false);
-            for (;;) expected.push_back(QuoteRule::QuoteLine(SourceReader::ReadLine()));
+            for (;;) {
+                std::string quoted(MaxStringLength, '\0');
+                quoted.resize(QuoteRule::QuoteLineInto(quoted.data(), SourceReader::ReadLine()) - quoted.data());
+                expected.push_back(quoted);
+            }
         });
         const QuotedRead read = QuotedLinesOf(bytes, expected.size() + 1);
         EXPECT_EQ(read.Quoted, expected) << bytes.size() << " bytes";
