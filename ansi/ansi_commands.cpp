@@ -7,6 +7,8 @@
 // computed in int, so no huge number wraps round into a valid one.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <string_view>
 
@@ -170,13 +172,10 @@ uint8_t AfterCode(uint8_t attribute, int code) {
 }
 
 // "m": every parameter text, empty ones included, is one code, the value
-// of its leading digits as ValueOf reads it. One pass over the text; the
-// codes are worked out on the attribute, which the console then takes in
-// one SetColor: its foreground with the blink bit as 16 up, and its
-// background.
-void SetColours(std::string_view parameters) {
-    const uint8_t before = Console::TextAttribute();
-    uint8_t attribute = before;
+// of its leading digits as ValueOf reads it. The codes worked out in turn
+// on the attribute, in one pass over the text: what "m" does, and what its
+// shortcut below is made from.
+uint8_t AfterColourCodes(std::string_view parameters, uint8_t attribute) {
     int value = 0;
     bool inDigits = true;  // still in the code's leading digits
     for (const char c : parameters) {
@@ -190,18 +189,119 @@ void SetColours(std::string_view parameters) {
             inDigits = false;
         }
     }
-    attribute = AfterCode(attribute, value);
-    if (attribute == before) return;
-    const auto foreground = static_cast<int16_t>((attribute & 0x0F) | ((attribute & 0x80) ? 16 : 0));
-    Console::SetColor(foreground, static_cast<int16_t>((attribute >> 4) & 0x07));
+    return AfterCode(attribute, value);
+}
+
+// What a chain of colour codes does to any attribute. No code makes one
+// of the bits 0 to 6 (foreground, bright, background) depend on another
+// bit: each is kept or set. The blink bit alone depends on others, on
+// itself and on the bright bit before (code 1 clears it when it sets
+// bright). A chain of codes keeps that form, so three bytes say what any
+// "m" does.
+struct ColourEffect {
+    uint8_t Kept = 0;   // of bits 0 to 6, those taken from the attribute
+    uint8_t Set = 0;    // of bits 0 to 6, those set
+    uint8_t Blink = 0;  // the new blink bit: bit (2 * blink + bright) of this
+};
+
+unsigned BlinkIndex(uint8_t attribute) { return (attribute >> 6 & 2u) | (attribute >> 3 & 1u); }
+
+uint8_t Applied(ColourEffect effect, uint8_t attribute) {
+    const auto blink = static_cast<uint8_t>((effect.Blink >> BlinkIndex(attribute) & 1u) << 7);
+    return static_cast<uint8_t>((attribute & effect.Kept) | effect.Set | blink);
+}
+
+// Read off the codes' own results: with every one of bits 0 to 6 clear
+// and with every one set, and at each of the four blink and bright pairs.
+ColourEffect EffectOf(std::string_view parameters) {
+    ColourEffect effect;
+    const uint8_t fromClear = AfterColourCodes(parameters, 0x00);
+    effect.Set = fromClear & 0x7F;
+    effect.Kept = (AfterColourCodes(parameters, 0x7F) ^ fromClear) & 0x7F;
+    for (const uint8_t probe : {0x00, 0x08, 0x80, 0x88}) {
+        const unsigned blink = AfterColourCodes(parameters, probe) >> 7;
+        effect.Blink = static_cast<uint8_t>(effect.Blink | blink << BlinkIndex(probe));
+    }
+    return effect;
+}
+
+// A screen uses a few dozen colour commands over and over: the effects of
+// the short ones are kept, two in each set of the ones whose texts hash
+// alike (the one used last first), so that a text is read once, not at
+// every use.
+constexpr size_t MemoSets = 256;
+constexpr size_t LongestMemoised = 8;  // bytes of command text, the 'm' included
+
+struct MemoSet {
+    // Keys[i] is 0 for an empty place, or the key of the command whose
+    // effect Effects[i] is; place 0 holds the one used last.
+    std::array<uint64_t, 2> Keys{};
+    std::array<ColourEffect, 2> Effects{};
+};
+std::array<MemoSet, MemoSets> Memo;
+
+uint64_t Byte(const char* at, size_t index) { return uint64_t{static_cast<uint8_t>(at[index])} << (8 * index); }
+
+// The command's 1 to 8 bytes, the first lowest: never 0, as the final
+// letter is not. Two loads that overlap where the length is not their
+// size, not a loop, whose end no prediction foresees.
+uint64_t KeyOf(std::string_view command) {
+    const char* const at = command.data();
+    const size_t n = command.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        if (n >= 4) {
+            uint32_t low = 0, high = 0;
+            std::memcpy(&low, at, sizeof low);
+            std::memcpy(&high, at + n - sizeof high, sizeof high);
+            return low | uint64_t{high} << (8 * (n - sizeof high));
+        }
+        return Byte(at, 0) | Byte(at, n / 2) | Byte(at, n - 1);
+    } else {
+        uint64_t key = 0;
+        for (size_t i = 0; i < n; ++i) key |= Byte(at, i);
+        return key;
+    }
+}
+
+size_t SetOf(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 56); }
+
+ColourEffect MemoisedEffect(std::string_view command) {
+    const uint64_t key = KeyOf(command);
+    MemoSet& set = Memo[SetOf(key)];
+    if (set.Keys[0] == key) return set.Effects[0];
+    if (set.Keys[1] != key) {
+        set.Keys[1] = key;
+        set.Effects[1] = EffectOf(command.substr(0, command.size() - 1));
+    }
+    std::swap(set.Keys[0], set.Keys[1]);
+    std::swap(set.Effects[0], set.Effects[1]);
+    return set.Effects[0];
+}
+
+// "m" with its letter: the console takes the attribute as it is (what
+// SetColor of its foreground, with the blink bit as 16 up, and its
+// background would make of it).
+void SetColours(std::string_view command) {
+    const uint8_t attribute = Console::TextAttribute();
+    if (command.size() > LongestMemoised) {
+        Console::SetTextAttribute(AfterColourCodes(command.substr(0, command.size() - 1), attribute));
+    } else {
+        Console::SetTextAttribute(Applied(MemoisedEffect(command), attribute));
+    }
 }
 
 }  // namespace
 
 void ExecuteCommand(std::string_view command) {
-    const TextWindow window = Console::CurrentWindow();
     if (command.empty()) return;
     const std::string_view parameters = command.substr(0, command.size() - 1);
+    // Colours first: most of a screen's commands are theirs, and they need
+    // no window.
+    if (command.back() == 'm') {
+        SetColours(command);
+        return;
+    }
+    const TextWindow window = Console::CurrentWindow();
     switch (command.back()) {
     case 'H':
     case 'f':
@@ -230,9 +330,6 @@ void ExecuteCommand(std::string_view command) {
         return;
     case 'K':
         if (command == "K") EraseToEndOfRow(window);
-        return;
-    case 'm':
-        SetColours(parameters);
         return;
     default:
         return;

@@ -291,6 +291,8 @@ void SetColor(Optional foreground, Optional background) {
     }
 }
 
+void SetTextAttribute(uint8_t attribute) { State.Attribute = attribute; }
+
 void PutText(std::string_view text) {
     if (WroteOneWithRoom(text)) return;
     if (text.empty()) return;

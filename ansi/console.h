@@ -62,6 +62,10 @@ int16_t CursorColumn();
 void MoveCursor(Optional row, Optional column);
 TextWindow CurrentWindow();
 void SetColor(Optional foreground, Optional background);
+// The colour attribute itself (blink, background, foreground bits), as
+// SetColor of its foreground (16 up with the blink bit) and background
+// would make it; every attribute is one SetColor can make.
+void SetTextAttribute(uint8_t attribute);
 void PutText(std::string_view text);
 // The text at the cursor a character at a time as PutText would write each
 // one: no fit rule for the whole, a new row at each row's end.

@@ -209,6 +209,24 @@ TEST_F(ConsoleTest, ColourRules) {
     }
 }
 
+// The attribute taken as it is, as the ANSI writer's colours set it, is
+// what SetColor of its foreground (16 up for the blink bit) and background
+// makes, from any attribute before.
+TEST_F(ConsoleTest, TextAttributeIsWhatSetColorMakesOfIt) {
+    for (int attribute = 0; attribute < 256; ++attribute) {
+        const auto foreground = static_cast<int16_t>((attribute & 0x0F) | (attribute & 0x80 ? 16 : 0));
+        const auto background = static_cast<int16_t>(attribute >> 4 & 0x07);
+        for (const uint8_t before : {0x00, 0x5A, 0xFF}) {
+            SetAttribute(before);
+            Console::SetColor(foreground, background);
+            const uint8_t made = Console::TextAttribute();
+            SetAttribute(before);
+            Console::SetTextAttribute(static_cast<uint8_t>(attribute));
+            ASSERT_EQ(int(Console::TextAttribute()), int(made)) << attribute;
+        }
+    }
+}
+
 TEST_F(ConsoleTest, OutOfRangeArgumentsRaiseRunError5AndChangeNothing) {
     using Action = void (*)();
     const std::vector<Action> refused = {
