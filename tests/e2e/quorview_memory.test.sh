@@ -16,6 +16,16 @@ fi
 
 printf '\x1b[1;33;44mmenu\r\n' >menu.ans
 
+# Without libpng or the console font no image is made at all.
+"$bin/quorview" --png probe.png menu.ans 2>err
+if grep -q 'built without libpng' err; then
+    skip_test "quorview is built without libpng (apt-get install libpng-dev zlib1g-dev, then make test)"
+fi
+if grep -q 'font .* is missing' err; then
+    skip_test "$(cat err) (apt-get install console-data)"
+fi
+rm -f probe.png
+
 # From limits the program cannot start in to ones it runs in: each run is
 # a PNG image, or "out of memory" with no image left, or a start that
 # fails before the program runs (SIGSEGV, nothing said); at least one is

@@ -16,7 +16,8 @@ fresh_work
 
 # 25 lines of 1,000 double quotes (12,000 bytes each, quoted), then one
 # whose quoted form is too long: error 15 once 300,000 bytes are written.
-python3 -c 'import sys; sys.stdout.buffer.write((b"\x22"*1000+b"\r\n")*25+b"\x22"*2800+b"\r\n")' > quotes.ans
+quotes() { head -c "$1" /dev/zero | tr '\0' '"'; printf '\r\n'; }
+{ for _ in $(seq 25); do quotes 1000; done; quotes 2800; } > quotes.ans
 LC_ALL=C awk 'BEGIN {
     for (i = 0; i < 40; i++) body = body sprintf("\033[0;3%dm\260\261 \"q\" ", i % 8)
     for (n = 1; n <= 30000; n++) printf "%05d %s\r\n", n, body
