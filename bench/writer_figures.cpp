@@ -10,6 +10,7 @@
 #include "ansi/console.h"
 #include "bench/table.h"
 #include "platform/keyboard.h"
+#include "tests/support/test_key_source.h"
 
 namespace WriterFigures {
 namespace {
@@ -97,7 +98,7 @@ double FieldSeconds(const std::vector<Keyboard::Key>& keys) {
     double seconds = 0;
     for (int field = 0; field < FieldsPerRun; ++field) {
         Console::ClearWindow();
-        Keyboard::StartScripted(keys);
+        TestKeySource::StartTyped(keys);
         const Clock::time_point start = Clock::now();
         Console::InputField("Answer: ");
         seconds += SecondsSince(start);

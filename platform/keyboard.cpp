@@ -11,7 +11,8 @@ namespace {
 
 // Bytes are decoded (KeyDecoder, a terminal's or a pipe's); Console takes
 // the keys the host's console gives whole (KeySource::ReadConsoleKey).
-enum class Mode { Scripted, Bytes, Console };
+// Before a start there are no bytes, and every key is Enter.
+enum class Mode { Bytes, Console };
 
 // A terminal sends a key's escape sequence in one go; a byte that takes
 // longer than this to follow ESC was typed on its own.
@@ -26,9 +27,7 @@ constexpr Key IgnoredKey{KeyKind::Ignored, 0};
 // in Buffer, the decoding of the key they begin in `Decoding`. `InputOpen`
 // is false once nothing more can come from standard input.
 struct KeyboardState {
-    Mode Current = Mode::Scripted;
-    std::vector<Key> Script{};
-    size_t NextScripted = 0;
+    Mode Current = Mode::Bytes;
     KeyDecoder::Progress Decoding{};
     char* Next = nullptr;
     char* End = nullptr;
@@ -125,38 +124,19 @@ void StartForStandardInput() {
     };
 }
 
-void StartScripted(std::vector<Key> keys) {
-    State = KeyboardState{.Current = Mode::Scripted, .Script = std::move(keys)};
-}
-
 Key ReadKey() {
-    switch (State.Current) {
-    case Mode::Bytes: {
-        Key key = IgnoredKey;
-        if (NextDecodedKey(WaitForEver, key)) return key;
-        return TakeWoken() ? IgnoredKey : EnterKey;  // the end of input is Enter for ever
-    }
-    case Mode::Console: {
-        Key key = IgnoredKey;
+    Key key = IgnoredKey;
+    if (State.Current == Mode::Console) {
         KeySource::ReadConsoleKey(key, WaitForEver);
         return key;
     }
-    case Mode::Scripted:
-        break;
-    }
-    return State.NextScripted < State.Script.size() ? State.Script[State.NextScripted++] : EnterKey;
+    if (NextDecodedKey(WaitForEver, key)) return key;
+    return TakeWoken() ? IgnoredKey : EnterKey;  // the end of input is Enter for ever
 }
 
 bool KeyPressed() {
     Key key = IgnoredKey;
-    switch (State.Current) {
-    case Mode::Bytes: return NextDecodedKey(0, key);
-    case Mode::Console: return KeySource::ReadConsoleKey(key, 0);
-    case Mode::Scripted: break;
-    }
-    if (State.NextScripted == State.Script.size()) return false;
-    ++State.NextScripted;
-    return true;
+    return State.Current == Mode::Console ? KeySource::ReadConsoleKey(key, 0) : NextDecodedKey(0, key);
 }
 
 bool StandardInputIsTerminal() { return KeySource::StandardInput() != KeySource::Input::Other; }

@@ -9,8 +9,6 @@
 // Ctrl-C code 3; other keys ignored, modifiers alone no key).
 #pragma once
 
-#include <vector>
-
 #include "core/key_decoder.h"
 
 namespace Keyboard {
@@ -21,8 +19,6 @@ using KeyDecoder::KeyKind;
 // Reads from standard input, in raw mode when it is a terminal; the
 // terminal is given back however the program ends.
 void StartForStandardInput();
-// Keys given in advance, for tests; when they run out, Enter for ever.
-void StartScripted(std::vector<Key> keys);
 
 // Waits for the next key.
 Key ReadKey();

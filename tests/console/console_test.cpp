@@ -9,6 +9,7 @@
 #include "ansi/run_error.h"
 #include "platform/keyboard.h"
 #include "tests/support/screen_view.h"
+#include "tests/support/test_key_source.h"
 
 using Console::Omitted;
 using Keyboard::Key;
@@ -318,7 +319,7 @@ TEST_F(ConsoleTest, InputFieldEditingKeys) {
     for (const Case& c : cases) {
         Console::StartInMemory(80, 25);
         Console::MoveCursor(5, 1);
-        Keyboard::StartScripted(c.Keys);
+        TestKeySource::StartTyped(c.Keys);
         EXPECT_EQ(Console::InputField("> "), c.Answer) << c.Name;
         EXPECT_EQ(RowText(5), c.Row) << c.Name;
         EXPECT_EQ(Cursor(), (Position{6, 1})) << c.Name;
@@ -326,7 +327,7 @@ TEST_F(ConsoleTest, InputFieldEditingKeys) {
 }
 
 TEST_F(ConsoleTest, InputFieldStopsAt255Characters) {
-    Keyboard::StartScripted(Typed(std::string(255, 'a') + "bcd") + std::vector{Enter});
+    TestKeySource::StartTyped(Typed(std::string(255, 'a') + "bcd") + std::vector{Enter});
     EXPECT_EQ(Console::InputField(""), std::string(255, 'a'));
     EXPECT_EQ(RowText(4), std::string(15, 'a'));
     EXPECT_EQ(Cursor(), (Position{5, 1}));
@@ -334,7 +335,7 @@ TEST_F(ConsoleTest, InputFieldStopsAt255Characters) {
 
 TEST_F(ConsoleTest, BackspaceStepsBackOverRowEnds) {
     Console::MoveCursor(5, 77);
-    Keyboard::StartScripted(Typed("abc") + std::vector{Backspace, Backspace, Backspace} + Typed("z") +
+    TestKeySource::StartTyped(Typed("abc") + std::vector{Backspace, Backspace, Backspace} + Typed("z") +
                             std::vector{Enter});
     EXPECT_EQ(Console::InputField("> "), "z");
     EXPECT_EQ(RowText(5), std::string(76, ' ') + "> z");
@@ -344,7 +345,7 @@ TEST_F(ConsoleTest, BackspaceStepsBackOverRowEnds) {
 
 TEST_F(ConsoleTest, PromptEndingInTheRightCellLeavesAnEmptyRow) {
     Console::MoveCursor(5, 79);
-    Keyboard::StartScripted({Enter});
+    TestKeySource::StartTyped({Enter});
     EXPECT_EQ(Console::InputField("> "), "");
     EXPECT_EQ(Cursor(), (Position{7, 1}));
 }
@@ -352,7 +353,7 @@ TEST_F(ConsoleTest, PromptEndingInTheRightCellLeavesAnEmptyRow) {
 TEST_F(ConsoleTest, BackspaceWhileAScrollIsHeldBackBlanksTheLastCellWithoutScrolling) {
     NumberRows();
     Console::MoveCursor(25, 78);
-    Keyboard::StartScripted(Typed("x") + std::vector{Backspace, Enter});
+    TestKeySource::StartTyped(Typed("x") + std::vector{Backspace, Enter});
     EXPECT_EQ(Console::InputField("> "), "");
     // Only Enter's new line scrolled.
     EXPECT_EQ(RowText(1), "row2");
@@ -364,7 +365,7 @@ TEST_F(ConsoleTest, BackspaceIsIgnoredInTheTopLeftCell) {
     Console::StartInMemory(4, 2);
     // "abcd" scrolls away when "i" is echoed; six Backspaces then reach the
     // top-left cell with "abcd" still typed, and the sixth is ignored.
-    Keyboard::StartScripted(Typed("abcdefghi") + std::vector<Key>(6, Backspace) + std::vector{Enter});
+    TestKeySource::StartTyped(Typed("abcdefghi") + std::vector<Key>(6, Backspace) + std::vector{Enter});
     EXPECT_EQ(Console::InputField(""), "abcd");
     EXPECT_EQ(RowText(1), "");
 }

@@ -7,6 +7,7 @@
 #include "converter/converter.h"
 #include "platform/keyboard.h"
 #include "tests/support/screen_view.h"
+#include "tests/support/test_key_source.h"
 #include "scratch.h"
 
 namespace {
@@ -30,7 +31,7 @@ protected:
     }
 
     void Answer(const std::vector<std::string>& answers) {
-        Keyboard::StartScripted(Typed(answers));
+        TestKeySource::StartTyped(Typed(answers));
         ConverterSession::BeginRun();
         ConverterSession::AskAnswers("Third question                  : ");
     }

@@ -35,6 +35,7 @@
 #include "quorvel/string_generator.h"
 #include "quorvel2/array_generator.h"
 #include "tests/fuzz/include_evaluator.h"
+#include "tests/support/test_key_source.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ enum class Program { Quorvel, Quorvel2 };
 std::optional<RunError> RunProgram(Program program, const std::vector<std::string>& answers) {
     Console::StartInMemory(80, 25);
     AnsiWriter::StartAgain();
-    Keyboard::StartScripted(Answers(answers));
+    TestKeySource::StartTyped(Answers(answers));
     std::optional<RunError> ended;
     try {
         const int status =

@@ -18,6 +18,7 @@
 #include "ansi/console.h"
 #include "ansi/run_error.h"
 #include "platform/keyboard.h"
+#include "tests/support/test_key_source.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         keys.insert(keys.end(), line.begin(), line.end());
         keys.push_back({KeyKind::Enter, 13});
     }
-    Keyboard::StartScripted(keys);
+    TestKeySource::StartTyped(keys);
 
     Cursor cursor{rows, columns, 1, 1, false};
     for (const std::vector<Key>& line : lines) {

@@ -1,7 +1,6 @@
-// The keyboard over standard input's bytes, read through a key source of
-// the test's own (tests/support/test_key_source.h), a few bytes a read;
-// and keys given in advance, as the console's tests and the benchmarks
-// give them.
+// The keyboard over standard input of the test's own
+// (tests/support/test_key_source.h): bytes, a few at a time, and a
+// console's keys, given whole.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,13 +63,14 @@ TEST(Keyboard, KeyPressedTakesWholeKeysAndNeverWaits) {
         EXPECT_FALSE(Keyboard::KeyPressed()) << c.Bytes;
         EXPECT_EQ(TestKeySource::WaitsForEver(), 0) << c.Bytes;
     }
-    Keyboard::StartScripted({{Keyboard::KeyKind::Character, 'x'}});
+    TestKeySource::StartTyped({{Keyboard::KeyKind::Character, 'x'}});
     EXPECT_TRUE(Keyboard::KeyPressed());
     EXPECT_FALSE(Keyboard::KeyPressed());
 }
 
-TEST(ScriptedKeys, RunOutIntoEnter) {
-    Keyboard::StartScripted({Key{KeyKind::Character, 'q'}, Key{KeyKind::Escape, 27}});
+// A console's keys come whole; once they run out, Enter for ever.
+TEST(Keyboard, ConsoleKeysRunOutIntoEnter) {
+    TestKeySource::StartTyped({Key{KeyKind::Character, 'q'}, Key{KeyKind::Escape, 27}});
     EXPECT_EQ(KeyName(Keyboard::ReadKey()), "q");
     EXPECT_EQ(KeyName(Keyboard::ReadKey()), "Esc");
     EXPECT_EQ(KeyName(Keyboard::ReadKey()), "Enter");
