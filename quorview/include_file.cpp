@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <vector>
 
 #include "converter/include_grammar.h"
 
@@ -34,19 +35,40 @@ struct Statement {
 
 enum class Phase { BetweenRuns, InText, InArray };
 
-// The evaluation so far; Evaluate starts it afresh.
+// The longest line taken: the converters write none longer than a door's
+// string and its statement around it, far below this.
+constexpr size_t LongestLine = 256 * 1024;
+
+// Lines as the bytes come, in blocks: a line is the bytes up to its CR LF,
+// held while a block ends inside it.
+struct LineSplitter {
+    std::string Held{};       // the start of a line that a block ended in
+    bool HeldEndsInCr = false;
+};
+
+// The evaluation so far (Start begins it afresh), and the text of a run
+// (StartText begins it afresh).
 struct EvaluationState {
     Phase Now = Phase::BetweenRuns;
     size_t RunLine = 0;       // where the run going on began
-    std::string Work{};       // t$
-    size_t Array = 0;         // the array being filled, in Result.Variables
+    uint64_t RunStart = 0;    // its first line's offset in the file
+    size_t WorkSize = 0;      // the length of t$ so far
+    size_t Array = 0;         // the array being filled, in Variables
     int Bound = 0;
     int Next = 1;             // the element that comes next
-    std::map<std::string, size_t> Strings{};  // by folded name, into Result.Variables
+    std::map<std::string, size_t> Strings{};  // by folded name, into Variables
     std::map<std::string, size_t> Arrays{};
     std::map<std::string, size_t> Declared{};  // the line of each array's dim
-    Evaluation Result{};
+    std::vector<Variable> Variables{};
+    std::string Error{};      // once set, nothing more is taken
+    size_t Lines = 0;         // lines taken, the one being read not counted
+    uint64_t Offset = 0;      // the file's bytes taken, up to the line being read
+    LineSplitter Evaluated{};
+    // The text of a run, read again.
+    LineSplitter Rebuilt{};
+    std::string Text{};
 };
+EvaluationState State;
 
 char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -153,9 +175,9 @@ std::string Parse(std::string_view line, Statement& statement) {
 std::string LineText(size_t number) { return "line " + std::to_string(number); }
 
 Variable& Entry(EvaluationState& state, std::map<std::string, size_t>& names, std::string_view name, bool array) {
-    const auto [at, added] = names.try_emplace(Folded(name), state.Result.Variables.size());
-    if (added) state.Result.Variables.push_back(Variable{.Name = std::string(name), .Array = array, .Text = {}, .LongestString = 0});
-    return state.Result.Variables[at->second];
+    const auto [at, added] = names.try_emplace(Folded(name), state.Variables.size());
+    if (added) state.Variables.push_back(Variable{.Name = std::string(name), .Array = array});
+    return state.Variables[at->second];
 }
 
 // What keeps the run going on from ending before the line: empty when no
@@ -165,14 +187,16 @@ std::string RunLeftOpen(const EvaluationState& state) {
         return "the text that t$ = \"\" on " + LineText(state.RunLine) + " begins is never named (NAME = t$)";
     }
     if (state.Now == Phase::InArray) {
-        const std::string& name = state.Result.Variables[state.Array].Name;
+        const std::string& name = state.Variables[state.Array].Name;
         return "dim " + name + "(" + std::to_string(state.Bound) + ") on " + LineText(state.RunLine) + " has " +
                std::to_string(state.Next - 1) + " of its " + std::to_string(state.Bound) + " elements";
     }
     return {};
 }
 
-std::string Apply(EvaluationState& state, Statement& statement, size_t number) {
+// The statement of line `number`, whose bytes run from `start` to `end` in
+// the file, takes effect.
+std::string Apply(EvaluationState& state, Statement& statement, size_t number, uint64_t start, uint64_t end) {
     switch (statement.Kind) {
     case Form::Empty:
         return {};
@@ -180,19 +204,21 @@ std::string Apply(EvaluationState& state, Statement& statement, size_t number) {
         if (std::string open = RunLeftOpen(state); !open.empty()) return open;
         state.Now = Phase::InText;
         state.RunLine = number;
-        state.Work.clear();
+        state.RunStart = start;
+        state.WorkSize = 0;
         return {};
     case Form::AppendToWork:
         if (state.Now == Phase::BetweenRuns) return "t$=t$+ with no t$ = \"\" before it";
         if (state.Now == Phase::InArray) return RunLeftOpen(state);
-        state.Work += statement.Text;
+        state.WorkSize += statement.Text.size();
         return {};
     case Form::NameWork: {
         if (state.Now == Phase::BetweenRuns) return std::string(statement.Name) + " = t$ with no t$ = \"\" before it";
         if (state.Now == Phase::InArray) return RunLeftOpen(state);
         Variable& variable = Entry(state, state.Strings, statement.Name, false);
-        variable.Text = state.Work;
-        variable.LongestString = state.Work.size();
+        variable.LongestString = state.WorkSize;
+        variable.RunStart = state.RunStart;
+        variable.RunEnd = end;
         state.Now = Phase::BetweenRuns;
         return {};
     }
@@ -203,7 +229,9 @@ std::string Apply(EvaluationState& state, Statement& statement, size_t number) {
             return std::string(statement.Name) + " is declared again: its dim is on " + LineText(first->second);
         }
         state.Declared[folded] = number;
-        Entry(state, state.Arrays, statement.Name, true);
+        Variable& array = Entry(state, state.Arrays, statement.Name, true);
+        array.RunStart = start;
+        array.RunEnd = end;
         state.Array = state.Arrays[folded];
         state.Bound = statement.Number;
         state.Next = 1;
@@ -213,18 +241,18 @@ std::string Apply(EvaluationState& state, Statement& statement, size_t number) {
     }
     case Form::Element: {
         const std::string element = std::string(statement.Name) + "(" + std::to_string(statement.Number) + ")";
-        const bool ours = state.Now == Phase::InArray && SameName(statement.Name, state.Result.Variables[state.Array].Name);
+        const bool ours = state.Now == Phase::InArray && SameName(statement.Name, state.Variables[state.Array].Name);
         if (state.Now != Phase::BetweenRuns && !ours) return RunLeftOpen(state);
         if (!ours) {
             if (state.Declared.count(Folded(statement.Name)) == 0) return element + " with no dim of " + std::string(statement.Name) + " before it";
             return "index out of order: " + element + " after the array's last element";
         }
-        Variable& array = state.Result.Variables[state.Array];
+        Variable& array = state.Variables[state.Array];
         if (statement.Number != state.Next) {
             return "index out of order: " + element + " where " + array.Name + "(" + std::to_string(state.Next) +
                    ") comes next";
         }
-        array.Text += statement.Text;
+        array.RunEnd = end;
         array.LongestString = std::max(array.LongestString, statement.Text.size());
         if (++state.Next > state.Bound) state.Now = Phase::BetweenRuns;
         return {};
@@ -256,28 +284,105 @@ bool LooksLikeInclude(std::string_view start) {
            (statement.Kind == Form::EmptyWork || statement.Kind == Form::Declaration);
 }
 
-Evaluation Evaluate(std::string_view file) {
-    EvaluationState state;
-    std::string_view text = file.substr(0, file.find(EndOfFileMark));
-    size_t number = 0;
-    const auto fail = [&state, &number](std::string what) {
-        state.Result.Variables.clear();
-        state.Result.Error = LineText(number) + ": " + std::move(what);
-        return std::move(state.Result);
-    };
-    while (!text.empty()) {
-        ++number;
-        const size_t end = text.find(LineEnd);
-        const std::string_view line = text.substr(0, end);
-        if (end == std::string_view::npos) return fail(Refusal(line, "cut short: the file ends before its CR LF"));
-        if (line.find('\r') != std::string_view::npos) return fail("a CR inside the line, where lines end at CR LF");
-        Statement statement;
-        if (std::string wrong = Parse(line, statement); !wrong.empty()) return fail(Refusal(line, std::move(wrong)));
-        if (std::string wrong = Apply(state, statement, number); !wrong.empty()) return fail(std::move(wrong));
-        text.remove_prefix(end + LineEnd.size());
+namespace {
+
+// Gives each line that `bytes` ends, without its CR LF, to `take`, which
+// returns false to stop; the start of a line they do not end is held for
+// the next bytes. False when `take` stopped, or a line grows longer than
+// LongestLine (`tooLong` then gets the start of it).
+template <typename Take>
+bool SplitLines(LineSplitter& splitter, std::string_view bytes, Take take, std::string& tooLong) {
+    while (!bytes.empty()) {
+        size_t end = std::string_view::npos;
+        for (size_t feed = bytes.find('\n'); feed != std::string_view::npos; feed = bytes.find('\n', feed + 1)) {
+            const bool afterCr = feed > 0 ? bytes[feed - 1] == '\r' : splitter.HeldEndsInCr;
+            if (afterCr) {
+                end = feed;
+                break;
+            }
+        }
+        if (end == std::string_view::npos) {
+            splitter.Held.append(bytes.substr(0, LongestLine + 1 - std::min(LongestLine + 1, splitter.Held.size())));
+            splitter.HeldEndsInCr = bytes.back() == '\r';
+            if (splitter.Held.size() > LongestLine) {
+                tooLong = std::move(splitter.Held);
+                return false;
+            }
+            return true;
+        }
+        std::string_view line = bytes.substr(0, end);
+        if (!splitter.Held.empty()) {
+            splitter.Held.append(line);
+            line = splitter.Held;
+        }
+        line.remove_suffix(1);  // its CR
+        const bool going = take(line);
+        splitter.Held.clear();
+        splitter.HeldEndsInCr = false;
+        if (!going) return false;
+        bytes.remove_prefix(end + 1);
     }
-    if (std::string open = RunLeftOpen(state); !open.empty()) return fail("the file ends, and " + open);
-    return std::move(state.Result);
+    return true;
+}
+
+// The line being read is wrong, or with `lastLine` the last one read.
+bool Fail(std::string what, bool lastLine = false) {
+    State.Variables.clear();
+    State.Error = LineText(State.Lines + (lastLine ? 0 : 1)) + ": " + std::move(what);
+    return false;
+}
+
+}  // namespace
+
+void Start() { State = EvaluationState{}; }
+
+bool Take(std::string_view bytes) {
+    if (!State.Error.empty()) return false;
+    std::string tooLong;
+    const auto evaluate = [](std::string_view line) {
+        const uint64_t start = State.Offset;
+        const uint64_t end = start + line.size() + LineEnd.size();
+        if (line.find('\r') != std::string_view::npos) return Fail("a CR inside the line, where lines end at CR LF");
+        Statement statement;
+        if (std::string wrong = Parse(line, statement); !wrong.empty()) return Fail(Refusal(line, std::move(wrong)));
+        if (std::string wrong = Apply(State, statement, State.Lines + 1, start, end); !wrong.empty()) return Fail(std::move(wrong));
+        ++State.Lines;
+        State.Offset = end;
+        return true;
+    };
+    if (SplitLines(State.Evaluated, bytes, evaluate, tooLong)) return true;
+    if (State.Error.empty()) Fail(Refusal(tooLong, "longer than any line the converters write"));
+    return false;
+}
+
+bool Finish() {
+    if (!State.Error.empty()) return false;
+    if (!State.Evaluated.Held.empty()) return Fail(Refusal(State.Evaluated.Held, "cut short: the file ends before its CR LF"));
+    if (std::string open = RunLeftOpen(State); !open.empty()) return Fail("the file ends, and " + open, true);
+    return true;
+}
+
+const std::string& Error() { return State.Error; }
+
+const std::vector<Variable>& Variables() { return State.Variables; }
+
+void StartText() {
+    State.Rebuilt = LineSplitter{};
+    State.Text.clear();
+}
+
+std::string_view Text(std::string_view bytes) {
+    State.Text.clear();
+    std::string tooLong;
+    const auto rebuild = [](std::string_view line) {
+        Statement statement;
+        if (Parse(line, statement).empty() && (statement.Kind == Form::AppendToWork || statement.Kind == Form::Element)) {
+            State.Text += statement.Text;
+        }
+        return true;
+    };
+    SplitLines(State.Rebuilt, bytes, rebuild, tooLong);
+    return State.Text;
 }
 
 bool SameName(std::string_view wanted, std::string_view name) {

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,27 +29,39 @@ namespace IncludeFile {
 struct Variable {
     std::string Name;  // as written first
     bool Array = false;
-    // The string, or the array's elements 1 to N one after the other.
-    std::string Text;
     // The longest single string in it: the string itself, or the longest
     // element. A door's string holds at most MaxStringLength bytes.
     size_t LongestString = 0;
-};
-
-struct Evaluation {
-    std::vector<Variable> Variables;
-    // "line N: what is wrong"; empty when the whole file was taken.
-    std::string Error;
+    // The lines that give it its text: its last run's, for a string given
+    // more than once; from the offset of the run's first line in the file
+    // to the end of its last.
+    uint64_t RunStart = 0;
+    uint64_t RunEnd = 0;
 };
 
 // True when the bytes begin as an include file of the converters does: any
 // empty lines, then t$ = "" or dim NAME(N), ended by CR LF or by LF (which
-// Evaluate then refuses, naming the line). `start` may be just the file's
-// first few hundred bytes.
+// the evaluation then refuses, naming the line). `start` may be just the
+// file's first few hundred bytes.
 bool LooksLikeInclude(std::string_view start);
 
-// Runs the statements of the whole file.
-Evaluation Evaluate(std::string_view file);
+// The evaluation, as the file's bytes come: Start, then Take for each
+// block of the file before its first mark, then Finish. Each statement
+// takes effect as its line is read; only the variables' names and sizes
+// are kept, never their texts, so memory does not grow with the file.
+// Take and Finish return false once a line is wrong; Error then says
+// "line N: what is wrong" and Variables is empty.
+void Start();
+bool Take(std::string_view bytes);
+bool Finish();
+const std::string& Error();
+const std::vector<Variable>& Variables();
+
+// A variable's text, read again: StartText, then Text for each block of
+// the file's bytes from its RunStart to its RunEnd, in order; each gives
+// the text the lines it ends rebuild, valid until the next call.
+void StartText();
+std::string_view Text(std::string_view bytes);
 
 // The name as the converters' name rule makes it ("$" added unless it ends
 // in one), compared without regard to letter case, as BASIC does.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ansi/console.h"
-#include "converter/texts.h"
+#include "converter/include_grammar.h"
 #include "platform/standard_streams.h"
 #include "platform/viewer_files.h"
 #include "quorview/fonts.h"
@@ -113,47 +113,50 @@ std::string Thousands(size_t number) {
 
 // The include file's variables that are to be shown, or an empty list with
 // the complaint in `problem`.
-std::vector<IncludeFile::Variable> Chosen(std::vector<IncludeFile::Variable> variables,
+std::vector<IncludeFile::Variable> Chosen(const std::vector<IncludeFile::Variable>& variables,
                                           const std::optional<std::string>& name, std::string& problem) {
     if (!name) return variables;
     std::vector<IncludeFile::Variable> chosen;
     std::string held;
-    for (IncludeFile::Variable& variable : variables) {
+    for (const IncludeFile::Variable& variable : variables) {
         held += (held.empty() ? "" : ", ") + variable.Name + (variable.Array ? "()" : "");
-        if (IncludeFile::SameName(*name, variable.Name)) chosen.push_back(std::move(variable));
+        if (IncludeFile::SameName(*name, variable.Name)) chosen.push_back(variable);
     }
     if (chosen.empty()) problem = "no variable " + *name + " in it; it holds " + (held.empty() ? "none" : held);
     return chosen;
 }
 
 // When the file is an include file of the converters, what it rebuilds is
-// shown instead of its bytes. The complaint, or an empty text.
+// shown instead of its bytes: its statements are evaluated as they are
+// read, then the chosen variables' lines are read again for their texts.
+// The complaint, or an empty text.
 std::string TakeIncludeFile(const ViewOptions::Options& options, bool& isInclude) {
     isInclude = IncludeFile::LooksLikeInclude(SourceFile::Beginning());
     if (!isInclude) {
         if (options.Name) return "--name is for include files, and this is none";
         return {};
     }
-    std::string bytes;
-    for (std::string_view block = SourceFile::NextBlock(); !block.empty(); block = SourceFile::NextBlock()) {
-        bytes.append(block);
+    IncludeFile::Start();
+    for (std::string_view block = SourceFile::NextRawBlock(); !block.empty(); block = SourceFile::NextRawBlock()) {
+        if (!IncludeFile::Take(block)) break;
     }
     if (const std::string failure = SourceFile::Failure(); !failure.empty()) return failure;
-    IncludeFile::Evaluation evaluation = IncludeFile::Evaluate(bytes);
-    if (!evaluation.Error.empty()) return evaluation.Error;
+    if (!IncludeFile::Finish()) return IncludeFile::Error();
     std::string problem;
-    const std::vector<IncludeFile::Variable> shown = Chosen(std::move(evaluation.Variables), options.Name, problem);
+    const std::vector<IncludeFile::Variable> shown = Chosen(IncludeFile::Variables(), options.Name, problem);
     if (!problem.empty()) return problem;
-    std::string text;
+    std::vector<SourceFile::Run> runs;
     for (const IncludeFile::Variable& variable : shown) {
-        if (variable.LongestString > MaxStringLength) {
+        if (variable.LongestString > IncludeGrammar::MaxStringLength) {
             Say(options.File + ": warning: " + (variable.Array ? "an element of " : "") + variable.Name + " holds " +
-                Thousands(variable.LongestString) + " bytes, more than the " + Thousands(MaxStringLength) +
-                " a door's string can hold");
+                Thousands(variable.LongestString) + " bytes, more than the " +
+                Thousands(IncludeGrammar::MaxStringLength) + " a door's string can hold");
         }
-        text += variable.Text;
+        runs.push_back(SourceFile::Run{variable.RunStart, variable.RunEnd});
     }
-    SourceFile::ShowInstead(std::move(text));
+    if (!SourceFile::ShowInclude(std::move(runs))) {
+        return "cannot be read twice, as an include file is shown: save it to a file first";
+    }
     return {};
 }
 

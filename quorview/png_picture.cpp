@@ -92,10 +92,11 @@ bool Begin(const Style& style, const PsfFont::Font& font, uint64_t textRows) {
     for (size_t i = 0; i < Palette.size(); ++i) colours[i] = png_color{Palette[i][0], Palette[i][1], Palette[i][2]};
     png_set_PLTE(State.Png, State.Info, colours, 16);
     // Text screens are long runs of a few colours, the same rows again and
-    // again: no row filter and deflate's level 8 find them best for their
-    // time (bench/README.md has what each filter and level measured).
+    // again: no row filter and deflate's level 7 find them best for their
+    // time, smaller than ansilove's pictures and faster than it on long
+    // files (bench/README.md has what each filter and level measured).
     png_set_filter(State.Png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(State.Png, 8);
+    png_set_compression_level(State.Png, 7);
     png_set_compression_buffer_size(State.Png, 64 * 1024);
     png_write_info(State.Png, State.Info);
     return true;

@@ -1,8 +1,11 @@
 #include "quorview/source_file.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "platform/viewer_files.h"
+#include "quorview/include_file.h"
 #include "quorview/sauce.h"
 
 namespace SourceFile {
@@ -18,10 +21,11 @@ struct SourceState {
     // The first block, read by Beginning and not yet given by NextBlock.
     bool FirstBlockRead = false;
     std::string_view FirstBlock{};
-    // ShowInstead's text, and how much of it NextBlock has given.
-    bool TextInstead = false;
-    std::string Text{};
-    size_t TextGiven = 0;
+    // ShowInclude's runs, the one being read again, and where in it.
+    bool IncludeShown = false;
+    std::vector<Run> Runs{};
+    size_t RunAt = 0;
+    uint64_t Position = 0;
     // --lf: a lone LF is given as CR LF; whether the last byte given was
     // a CR, for an LF that begins the next block.
     bool LineFeedEnds = false;
@@ -84,7 +88,7 @@ std::string_view ReadBlock() {
         State.MarkReached = true;
         block = block.substr(0, mark);
     }
-    return State.LineFeedEnds ? WithLineEnds(block) : block;
+    return block;
 }
 
 }  // namespace
@@ -97,28 +101,65 @@ std::string_view Beginning() {
     return State.FirstBlock;
 }
 
-std::string_view NextBlock() {
-    if (State.TextInstead) {
-        const std::string_view rest = std::string_view(State.Text).substr(State.TextGiven);
-        const std::string_view block = rest.substr(0, Buffer.size());
-        State.TextGiven += block.size();
-        return block;
+namespace {
+
+void StartRun(size_t at) {
+    State.RunAt = at;
+    if (at < State.Runs.size()) State.Position = State.Runs[at].Start;
+    IncludeFile::StartText();
+}
+
+// The next text the runs rebuild, read again from the file run by run.
+std::string_view NextIncludeText() {
+    while (State.RunAt < State.Runs.size()) {
+        const Run& run = State.Runs[State.RunAt];
+        if (State.Position >= run.End) {
+            StartRun(State.RunAt + 1);
+            continue;
+        }
+        const size_t wanted = static_cast<size_t>(std::min<uint64_t>(Buffer.size(), run.End - State.Position));
+        size_t got = 0;
+        if (const int error = ViewerFiles::ReadAt(State.File, State.Position, Buffer.data(), wanted, got); error != 0) {
+            State.ReadFailure = "read failed: " + ViewerFiles::Words(error);
+            return {};
+        }
+        if (got == 0) return {};  // the file became shorter
+        State.Position += got;
+        if (const std::string_view text = IncludeFile::Text(std::string_view(Buffer.data(), got)); !text.empty()) {
+            return text;
+        }
     }
+    return {};
+}
+
+std::string_view NextOfFile() {
     if (!State.FirstBlockRead) return ReadBlock();
     const std::string_view first = State.FirstBlock;
     State.FirstBlock = {};
     return first.empty() ? ReadBlock() : first;
 }
 
-void ShowInstead(std::string text) {
-    State.TextInstead = true;
-    State.Text = std::move(text);
-    State.TextGiven = 0;
+}  // namespace
+
+std::string_view NextBlock() {
+    if (State.IncludeShown) return NextIncludeText();
+    const std::string_view block = NextOfFile();
+    return State.LineFeedEnds ? WithLineEnds(block) : block;
+}
+
+std::string_view NextRawBlock() { return NextOfFile(); }
+
+bool ShowInclude(std::vector<Run> runs) {
+    if (State.File < 0 || !ViewerFiles::Rewind(State.File)) return false;
+    State.IncludeShown = true;
+    State.Runs = std::move(runs);
+    StartRun(0);
+    return true;
 }
 
 bool Rewind() {
-    if (State.TextInstead) {
-        State.TextGiven = 0;
+    if (State.IncludeShown) {
+        StartRun(0);
         return true;
     }
     if (State.File < 0 || !ViewerFiles::Rewind(State.File)) return false;

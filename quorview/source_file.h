@@ -1,8 +1,10 @@
 // The file on show, read in large blocks up to its first end-of-file mark.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/viewer_files.h"
 
@@ -25,12 +27,21 @@ std::string_view NextBlock();
 // The first block of the file, as NextBlock will give it first: empty for
 // an empty file, or one that begins with the mark.
 std::string_view Beginning();
-// From now on NextBlock gives `text` instead of the file's bytes, all of
-// them, a 26 among them too.
-void ShowInstead(std::string text);
+// NextBlock without --lf's line ends: the file's own bytes, for an
+// include file's evaluation.
+std::string_view NextRawBlock();
+// From now on NextBlock gives, instead of the file's bytes, the text that
+// the lines of each run rebuild (IncludeFile::Text), read again from the
+// file, a 26 among them too. False when the file cannot be read again (a
+// pipe).
+struct Run {
+    uint64_t Start;
+    uint64_t End;
+};
+bool ShowInclude(std::vector<Run> runs);
 // Back to the file's first byte, to read it once more: false when it
-// cannot be read again (a pipe, a terminal). After ShowInstead, back
-// to the text's start.
+// cannot be read again (a pipe, a terminal). After ShowInclude, back
+// to the first run's text.
 bool Rewind();
 // True when `path` names the very file open.
 bool IsNamedBy(const std::string& path);

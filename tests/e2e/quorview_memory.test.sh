@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # quorview under an address-space limit (ulimit -v): memory that runs out
 # is one line, "quorview: out of memory", and status 2, never the C++
-# runtime's abort; a PNG image begun is removed.
+# runtime's abort; a PNG image begun is removed. An include file's preview
+# takes no more memory for a long file than for a short one.
 set -u
 bin=$1
 work=$2
@@ -47,4 +48,19 @@ for limit in $(seq 1000 250 8000); do
     esac
 done
 [ "$refusals" -gt 0 ] || fail "no limit made quorview refuse for want of memory"
+
+# A 40 MB include file, one variable of 30 MB, shown in 20 MB of address
+# space: its statements are evaluated as they are read, and its text read
+# again, never held.
+awk 'BEGIN { for (i = 0; i < 400000; i++) printf "\033[1;3%dm line %d, \"quoted\" \333\333 and more\r\n", i % 8, i }' >long.ans
+"$bin/quorvel" long.ans long.inc long >/dev/null 2>&1 || fail "quorvel long.ans: exit status $?"
+for form in --plain ""; do
+    # shellcheck disable=SC2086
+    { (ulimit -v 20000; exec "$bin/quorview" $form long.inc) >inc.txt 2>err </dev/null; } 2>/dev/null
+    status=$?
+    [ "$status" = 0 ] || fail "a 40 MB include in 20 MB, $form: exit status $status ($(cat err))"
+    grep -q '^quorview: long.inc: warning: long\$ holds ' err || fail "a 40 MB include, $form: standard error: $(cat err)"
+done
+"$bin/quorview" --plain long.ans | cmp -s - <("$bin/quorview" --plain long.inc 2>/dev/null) ||
+    fail "a 40 MB include: not the text of its source"
 exit $((failures > 0))

@@ -11,18 +11,35 @@ using namespace std::string_literals;
 
 namespace {
 
-// The variables as "NAME=TEXT" (arrays "NAME()=TEXT") joined by " | ",
-// CR LF shown as "/", or "error: ..." .
-std::string Outcome(const std::string& file) {
-    const IncludeFile::Evaluation evaluation = IncludeFile::Evaluate(file);
-    if (!evaluation.Error.empty()) return "error: " + evaluation.Error;
+// The file evaluated in blocks of `size` bytes, as far as its first mark,
+// and each variable's text read again from its run's lines in the same
+// blocks: the variables as "NAME=TEXT" (arrays "NAME()=TEXT") joined by
+// " | ", CR LF shown as "/", or "error: ...".
+std::string OutcomeInBlocks(const std::string& whole, size_t size) {
+    const std::string_view file = std::string_view(whole).substr(0, whole.find('\x1a'));
+    IncludeFile::Start();
+    bool taken = true;
+    for (size_t at = 0; at < file.size() && taken; at += size) taken = IncludeFile::Take(file.substr(at, size));
+    if (!taken || !IncludeFile::Finish()) return "error: " + IncludeFile::Error();
     std::string shown;
-    for (const IncludeFile::Variable& variable : evaluation.Variables) {
-        std::string text = variable.Text;
+    for (const IncludeFile::Variable& variable : IncludeFile::Variables()) {
+        std::string text;
+        IncludeFile::StartText();
+        const std::string_view run = file.substr(variable.RunStart, variable.RunEnd - variable.RunStart);
+        for (size_t at = 0; at < run.size(); at += size) text += IncludeFile::Text(run.substr(at, size));
+        EXPECT_EQ(variable.LongestString, variable.Array ? variable.LongestString : text.size()) << variable.Name;
         for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "/");
         shown += (shown.empty() ? "" : " | ") + variable.Name + (variable.Array ? "()" : "") + "=" + text;
     }
     return shown;
+}
+
+// The same in one block and in blocks of 1 and 7 bytes, which split lines
+// and their CR LF: all must agree.
+std::string Outcome(const std::string& file) {
+    const std::string whole = OutcomeInBlocks(file, file.size() + 1);
+    for (const size_t size : {1, 7}) EXPECT_EQ(OutcomeInBlocks(file, size), whole) << "blocks of " << size;
+    return whole;
 }
 
 // Lines joined, each ended by CR LF.
@@ -114,6 +131,7 @@ TEST(IncludeFile, EveryWrongLineIsNamedByItsNumber) {
              {start + Lines({"t$=t$+\"a\"+CHR$(13,10)"}),
               "line 2: the file ends, and the text that t$ = \"\" on line 1 begins is never named (NAME = t$)"},
              {Lines({"dim a$(0)", "dim A$(1)"}), "line 2: A$ is declared again: its dim is on line 1"},
+             {start + "t$=t$+\"" + std::string(300000, 'x'), "line 2: longer than any line the converters write"},
          }) {
         EXPECT_EQ(Outcome(c.File), "error: " + c.Expected) << c.File;
     }
