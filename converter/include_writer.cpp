@@ -17,33 +17,73 @@ constexpr size_t MaxChunkLines = ChunkSize / 16;
 static_assert(ChunkSize > LineRoom + CRLF.size());
 
 // Invariants:
-// - Buffer[0, Buffered) is what goes to the file next, at At: the rest of a
-//   line begun in the last chunk, then whole lines, LineEnds[0, Lines)
+// - the new lines go to the file open as Target (the include file itself,
+//   Handle, or its replacement, ReplacementHandle, when Replacing; the file
+//   itself is then held locked until the replacement takes its place),
+//   from Start on; before the run it ended at OldEnd, the bytes from Start
+//   to OldEnd being the mark and what followed it;
+// - the file holds the new bytes written so far from Start to At; while
+//   OldBytesStand, what is left of the old bytes beyond them still stands
+//   up to OldEnd;
+// - WholeEnd is where the last whole new line in the file ends (Start when
+//   none is), and the file is guarded to be cut back there (or to be put
+//   back as it was, while WholeEnd is Start);
+// - Buffer[0, Buffered) is what goes to the file next, at At: the rest of
+//   a line begun in the last chunk, then whole lines, LineEnds[0, Lines)
 //   where each ends; a line being built lies right behind them;
 // - Failed: a chunk did not get in whole; no line may follow.
-// - Replacing: the lines go to a replacement (ReplacementHandle), the file
-//   itself (Handle) held locked until the replacement takes its place.
 struct WriterState {
     int Handle = HostFiles::NoHandle;
     int ReplacementHandle = HostFiles::NoHandle;
     bool Replacing = false;
+    int Target = HostFiles::NoHandle;
     HostFiles::FileIdentity Identity{};
+    int64_t Start = 0;
+    int64_t OldEnd = 0;
     int64_t At = 0;
+    int64_t WholeEnd = 0;
+    bool OldBytesStand = false;
     size_t Buffered = 0;
     size_t Lines = 0;
     bool Failed = false;
+    alignas(4096) char Buffer[ChunkSize + LineRoom + CRLF.size()];
+    uint32_t LineEnds[MaxChunkLines];
 };
 WriterState State;
-// Storage that State describes: a chunk, and room for the line that ends
-// past it.
-alignas(4096) char Buffer[ChunkSize + LineRoom + CRLF.size()];
-uint32_t LineEnds[MaxChunkLines];
 
 [[noreturn]] void Raise(int number, int16_t location) { RaiseRunError(static_cast<int16_t>(number), location); }
 
-RunError FailureOf(const HostFiles::ChunkOutcome& outcome) {
-    if (outcome.Error == 0) return {0, 0};
-    return {static_cast<int16_t>(outcome.Error), outcome.Cutting ? PgmCtr::CutOldIncludeBytes : PgmCtr::WriteInclude};
+// The file's state reset for a new open, the buffer left as it is.
+void Reset(int handle) {
+    State.Handle = handle;
+    State.ReplacementHandle = State.Target = HostFiles::NoHandle;
+    State.Replacing = State.OldBytesStand = State.Failed = false;
+    State.Identity = {};
+    State.Start = State.OldEnd = State.At = State.WholeEnd = 0;
+    State.Buffered = State.Lines = 0;
+}
+
+// The new lines begin at `at` of `target`, over the `replaced` bytes there.
+void StartLines(int target, int64_t at, std::string_view replaced) {
+    State.Target = target;
+    State.Start = State.At = State.WholeEnd = at;
+    State.OldEnd = at + static_cast<int64_t>(replaced.size());
+    State.OldBytesStand = !replaced.empty();
+    HostFiles::GuardFile(target, at, replaced);
+}
+
+// `lines` more whole lines are in the file: an ending cuts it back to the
+// last of them; so does a failure.
+void KeepWholeLines(size_t lines) {
+    if (lines == 0) return;
+    State.WholeEnd = State.At + State.LineEnds[lines - 1];
+    HostFiles::GuardFile(State.Target, State.WholeEnd, {});
+}
+
+// No line gets into the file from now on.
+void Fail() {
+    State.Failed = true;
+    State.Buffered = State.Lines = 0;
 }
 
 // The first `size` waiting bytes into the file; what follows them moves to
@@ -52,17 +92,31 @@ RunError FailureOf(const HostFiles::ChunkOutcome& outcome) {
 RunError WriteOut(size_t size) {
     if (State.Failed) return {ErrorNumber::DiskFull, PgmCtr::WriteInclude};
     if (size == 0) return {0, 0};
-    const size_t lines = static_cast<size_t>(std::upper_bound(LineEnds, LineEnds + State.Lines, size) - LineEnds);
-    const RunError failure = FailureOf(HostFiles::WriteLines({Buffer, size}, {LineEnds, lines}));
-    if (failure.Number != 0) {
-        State.Failed = true;
-        State.Buffered = State.Lines = 0;
-        return failure;
+    size_t written = 0;
+    const int error = HostFiles::WriteGuarded(State.Target, State.At, {State.Buffer, size}, written);
+    const uint32_t* const ends = State.LineEnds;
+    KeepWholeLines(static_cast<size_t>(std::upper_bound(ends, ends + State.Lines, written) - ends));
+    if (error != 0) {
+        Fail();
+        HostFiles::CutGuardedFile();
+        return {static_cast<int16_t>(error), PgmCtr::WriteInclude};
     }
-    std::memmove(Buffer, Buffer + size, State.Buffered - size);
-    std::transform(LineEnds + lines, LineEnds + State.Lines, LineEnds,
-                   [size](uint32_t end) { return end - static_cast<uint32_t>(size); });
+    const size_t lines = static_cast<size_t>(std::upper_bound(ends, ends + State.Lines, size) - ends);
     State.At += static_cast<int64_t>(size);
+    // Old bytes after the new lines would read as live source after them:
+    // once the new ones end at a line end, the old ones are cut off.
+    if (State.OldBytesStand && State.WholeEnd == State.At) {
+        if (State.OldEnd > State.At) {
+            if (const int cutting = HostFiles::CutGuardedFile()) {
+                Fail();
+                return {static_cast<int16_t>(cutting), PgmCtr::CutOldIncludeBytes};
+            }
+        }
+        State.OldBytesStand = false;
+    }
+    std::memmove(State.Buffer, State.Buffer + size, State.Buffered - size);
+    std::transform(State.LineEnds + lines, State.LineEnds + State.Lines, State.LineEnds,
+                   [size](uint32_t end) { return end - static_cast<uint32_t>(size); });
     State.Buffered -= size;
     State.Lines -= lines;
     return {0, 0};
@@ -86,8 +140,7 @@ void StartAtMarkOrEnd() {
         Raise(error, PgmCtr::FindIncludeEnd);
     }
     const char* const mark = std::find(tail, tail + got, EndOfFileMark);
-    State.At = from + (mark - tail);
-    HostFiles::StartLines(State.Handle, State.At, {mark, static_cast<size_t>(tail + got - mark)});
+    StartLines(State.Handle, from + (mark - tail), {mark, static_cast<size_t>(tail + got - mark)});
 }
 
 // The new lines go to a file of their own, which takes the old one's place
@@ -99,8 +152,7 @@ void StartReplacing(std::string_view path, bool created) {
     }
     State.ReplacementHandle = handle;
     State.Replacing = true;
-    State.At = 0;
-    HostFiles::StartLines(handle, 0, {});
+    StartLines(handle, 0, {});
 }
 
 // The file opened and locked, and still the one its path names once locked:
@@ -112,12 +164,12 @@ bool OpenAndLock(std::string_view path) {
         int handle = HostFiles::NoHandle;
         bool created = false;
         if (const int error = HostFiles::OpenForUpdate(path, handle, created)) Raise(error, PgmCtr::OpenInclude);
-        State = WriterState{.Handle = handle};
+        Reset(handle);
         if (const int error = HostFiles::LockExclusive(handle)) Raise(error, PgmCtr::LockInclude);
         if (HostFiles::StillNamedBy(path, handle)) return created;
         if (attempt == Attempts) Raise(ErrorNumber::PermissionDenied, PgmCtr::LockInclude);
         HostFiles::Close(handle);
-        State = WriterState{};
+        Reset(HostFiles::NoHandle);
     }
 }
 
@@ -147,14 +199,15 @@ void WriteLine(std::string_view text) {
 
 char* BeginLine(size_t room) {
     if (room > LineRoom) Raise(ErrorNumber::StringTooLong, PgmCtr::IncludeLineTooLong);
-    return Buffer + State.Buffered;
+    return State.Buffer + State.Buffered;
 }
 
 void EndLine(size_t length) {
     if (length > MaxStringLength) Raise(ErrorNumber::StringTooLong, PgmCtr::IncludeLineTooLong);
     if (State.Failed) Raise(ErrorNumber::DiskFull, PgmCtr::WriteInclude);
-    State.Buffered = static_cast<size_t>(Converter::CopyInto(Buffer + State.Buffered + length, CRLF) - Buffer);
-    LineEnds[State.Lines++] = static_cast<uint32_t>(State.Buffered);
+    char* const end = Converter::CopyInto(State.Buffer + State.Buffered + length, CRLF);
+    State.Buffered = static_cast<size_t>(end - State.Buffer);
+    State.LineEnds[State.Lines++] = static_cast<uint32_t>(State.Buffered);
     if (State.Buffered >= ToChunkEnd()) {
         WriteOutOrRaise(ToChunkEnd());
     } else if (State.Lines == MaxChunkLines) {
@@ -172,12 +225,12 @@ void Close() {
     if (!IsOpen()) return;
     // The waiting lines end at a line end: after them the file is whole.
     if (State.Buffered > 0) WriteOut(State.Buffered);
-    HostFiles::StopLines();
+    HostFiles::UnguardFile();
     // Not in place yet: the run has failed, and the old file stays.
     if (State.Replacing) HostFiles::DropReplacement();
     if (State.ReplacementHandle != HostFiles::NoHandle) HostFiles::Close(State.ReplacementHandle);
     HostFiles::Close(State.Handle);
-    State = WriterState{};
+    Reset(HostFiles::NoHandle);
 }
 
 }  // namespace IncludeWriter

@@ -88,36 +88,29 @@ int ReadBlock(int handle, std::span<char> block, size_t& got);
 // Up to `bytes.size()` bytes from `at`, without moving through the file.
 int ReadAt(int handle, int64_t at, std::span<char> bytes, size_t& got);
 
-// The chunk writer, for the one file of a run whose new lines must end at
-// a whole line on every way out the program takes part in: the include
-// file. StartLines says where the new lines begin: at `at`, where
-// `replaced` stands (the bytes from there to the file's end, at most a few
-// hundred: an end-of-file mark and what follows it), or at the end. Each
-// WriteLines then appends its bytes, stored before it returns; they may end
-// inside a line (chunks that end at round offsets are much cheaper for the
-// page cache), and `lineEnds` says where the lines that end in them end,
-// in order. The caller owns both; nothing of them is kept.
+// The guard of the one file of a run whose new lines must end at a whole
+// line on every way out the program takes part in: the include file. The
+// caller knows where its lines end; the guard only says how an ending
+// leaves the file. GuardFile: from now on an ending writes `putBack` at
+// `cutAt` and cuts the file right after it: the file then ends at the last
+// whole new line (`putBack` empty), or is exactly as it was before the new
+// lines, when they went over a few bytes (an end-of-file mark and what
+// follows it, at most 512) that `putBack` holds. A new guard replaces the
+// one before; UnguardFile ends it.
 //
-// Whatever happens, the file ends at a whole line of the new ones (or
-// exactly as it was when none is stored yet) whenever the program ends:
-// - no signal ends it while a chunk is being written or cut;
-// - a chunk the disk takes only in part is cut back to its whole lines,
-//   and no chunk after it is written;
-// - an ending signal between chunks cuts the file back the same way
-//   (CutToWholeLines, from the handler);
-// - once a chunk ends at a line end, `replaced` no longer stands after it.
-struct ChunkOutcome {
-    int Error = 0;         // 0, or why the file did not take the whole chunk
-    bool Cutting = false;  // the failure was in cutting off what was replaced
-};
-void StartLines(int handle, int64_t at, std::string_view replaced);
-ChunkOutcome WriteLines(std::string_view bytes, std::span<const uint32_t> lineEnds);
-// The file is left alone from now on.
-void StopLines();
-// Cuts the file back to its last whole new line, or puts back what the new
-// lines replaced when none is whole, and removes a replacement not yet in
-// place (see StartReplacement); only async-signal-safe calls, for an
-// ending signal's handler. Does nothing when no file is being written.
+// WriteGuarded writes bytes into the guarded file, and CutGuardedFile cuts
+// it as an ending would; no signal ends the program in the middle of
+// either. An ending signal's handler calls CutToWholeLines, which also
+// removes a replacement not yet in place (see StartReplacement).
+void GuardFile(int handle, int64_t cutAt, std::string_view putBack);
+void UnguardFile();
+// All of `bytes` at `at` of the file: 0, or the error number of the
+// failure, with `written` how many got in either way.
+int WriteGuarded(int handle, int64_t at, std::string_view bytes, size_t& written);
+// 0, or the error number of the failure.
+int CutGuardedFile();
+// Only async-signal-safe calls, for an ending signal's handler. Does
+// nothing when no file is guarded and no replacement is being written.
 void CutToWholeLines();
 
 // The replacement of a whole file: a new file, written beside the old one

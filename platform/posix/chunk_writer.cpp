@@ -1,11 +1,12 @@
-// The chunk writer (see files.h): the include file's new lines, a chunk at a
-// time, never left ending inside a line; and the replacement that takes the
-// include file's place whole.
+// The guarded file and the replacement (see files.h): the include file's
+// new lines, never left ending inside a line, and the replacement that
+// takes the include file's place whole.
 //
-// Each chunk is stored on the program's one thread with every signal held,
-// so no handler runs while the file or its bookkeeping is half changed.
-// The ending signals' handler (CutToWholeLines) then cuts the file back to
-// its whole lines at once: nothing is ever being stored when it runs.
+// Every write, cut and change of the guard is made on the program's one
+// thread with every signal held, so no handler runs while the file or its
+// guard is half changed. The ending signals' handler (CutToWholeLines)
+// then cuts the file back at once: nothing is ever being written when it
+// runs.
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
@@ -17,7 +18,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/chunk_lines.h"
+#include "platform/guarded_file.h"
 #include "platform/files.h"
 #include "platform/host_io.h"
 
@@ -119,23 +120,29 @@ void DropReplacement() {
     RemoveReplacement();
 }
 
-void StartLines(int handle, int64_t at, std::string_view replaced) {
+void GuardFile(int handle, int64_t cutAt, std::string_view putBack) {
     const SignalsHeld held;
-    ChunkLines::Start(handle, at, replaced);
+    GuardedFile::Set(handle, cutAt, putBack);
 }
 
-ChunkOutcome WriteLines(std::string_view bytes, std::span<const uint32_t> lineEnds) {
+void UnguardFile() {
     const SignalsHeld held;
-    return ChunkLines::Store(bytes, lineEnds);
+    GuardedFile::Clear();
 }
 
-void StopLines() {
+int WriteGuarded(int handle, int64_t at, std::string_view bytes, size_t& written) {
     const SignalsHeld held;
-    ChunkLines::Stop();
+    const int error = HostIo::FullWriteAt(handle, static_cast<off_t>(at), bytes.data(), bytes.size(), written);
+    return error == 0 ? 0 : ErrorNumberFor(error);
+}
+
+int CutGuardedFile() {
+    const SignalsHeld held;
+    return GuardedFile::Cut();
 }
 
 void CutToWholeLines() {
-    ChunkLines::CutBack();
+    GuardedFile::Cut();
     RemoveReplacement();
 }
 

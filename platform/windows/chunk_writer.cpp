@@ -1,14 +1,15 @@
-// The chunk writer (see files.h) on Windows. An ending here comes on a
-// thread of its own (the console's control handler, windows/
-// terminal_session.cpp), not as a signal: each chunk is written holding the
-// writer's lock, and CutToWholeLines takes the same lock, so it cuts only
-// between two chunks, and keeps it, so that no chunk follows the cut while
-// the program ends.
+// The guarded file and the replacement (see files.h) on Windows. An ending
+// here comes on a thread of the system's (the console's control handler,
+// windows/terminal_session.cpp), not as a signal: each write, cut and
+// change of the guard is made holding the writer's lock, and
+// CutToWholeLines takes the same lock, so it cuts only between two of
+// them, and keeps it, so that nothing is written after the cut while the
+// program ends.
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "platform/chunk_lines.h"
+#include "platform/guarded_file.h"
 #include "platform/files.h"
 #include "platform/host_io.h"
 #include "platform/windows/host.h"
@@ -161,27 +162,33 @@ void DropReplacement() {
     RemoveReplacement();
 }
 
-void StartLines(int handle, int64_t at, std::string_view replaced) {
+void GuardFile(int handle, int64_t cutAt, std::string_view putBack) {
     const LockHeld held;
-    ChunkLines::Start(handle, at, replaced);
+    GuardedFile::Set(handle, cutAt, putBack);
 }
 
-ChunkOutcome WriteLines(std::string_view bytes, std::span<const uint32_t> lineEnds) {
+void UnguardFile() {
     const LockHeld held;
-    return ChunkLines::Store(bytes, lineEnds);
+    GuardedFile::Clear();
 }
 
-void StopLines() {
+int WriteGuarded(int handle, int64_t at, std::string_view bytes, size_t& written) {
     const LockHeld held;
-    ChunkLines::Stop();
+    const int error = HostIo::FullWriteAt(handle, static_cast<off_t>(at), bytes.data(), bytes.size(), written);
+    return error == 0 ? 0 : ErrorNumberFor(error);
+}
+
+int CutGuardedFile() {
+    const LockHeld held;
+    return GuardedFile::Cut();
 }
 
 // The program is ending: the lock stays taken, by this thread, to its end.
 void CutToWholeLines() {
     EnterCriticalSection(&Lock.Section);
-    ChunkLines::CutBack();
+    GuardedFile::Cut();
     RemoveReplacement();
-    ChunkLines::Stop();
+    GuardedFile::Clear();
 }
 
 }  // namespace HostFiles

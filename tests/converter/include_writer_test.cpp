@@ -127,6 +127,36 @@ TEST_F(IncludeWriterTest, ALineBuiltInPlaceIsALineOnlyOnceEnded) {
     EXPECT_EQ(ReadBytes(Include), "A\r\nbuilt\r\nB\r\n");
 }
 
+// An ending signal's handler cuts the file as the writer guards it: after
+// any number of lines, some of them stored in chunks that end inside a
+// line, the file is its old bytes (up to the mark) and the whole lines
+// stored so far, or exactly as it was while none is.
+TEST_F(IncludeWriterTest, AnEndingLeavesTheOldBytesAndTheWholeLinesStored) {
+    const std::string line = std::string(999, 'L') + "\r\n";
+    const size_t chunk = IncludeWriter::ChunkSize;
+    struct Case {
+        std::string Old;
+        size_t Kept;  // the old bytes before the mark
+        int Lines;
+    };
+    const Case cases[] = {
+        {"old\r\n", 5, 0}, {"old\r\n\x1aJUNK", 5, 0}, {"old\r\n\x1aJUNK", 5, 100},
+        {"old\r\n", 5, 300}, {"old\r\n\x1aJUNK", 5, 300}, {"old\r\n\x1a", 5, 800}, {"", 0, 600},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(Include, c.Old);
+        IncludeWriter::Open(Include.string(), false);
+        for (int i = 0; i < c.Lines; ++i) IncludeWriter::WriteLine(line.substr(0, 999));
+        HostFiles::CutToWholeLines();
+        // The chunks stored end at multiples of the chunk size in the file.
+        const size_t stored = (c.Kept + c.Lines * line.size()) / chunk * chunk;
+        std::string expected = stored == 0 ? c.Old : c.Old.substr(0, c.Kept);
+        for (size_t i = 0; i < (stored - std::min(stored, c.Kept)) / line.size(); ++i) expected += line;
+        EXPECT_EQ(ReadBytes(Include), expected) << c.Old.size() << " old bytes, " << c.Lines << " lines";
+        IncludeWriter::Close();
+    }
+}
+
 // A file size limit acts as a disk that is full at that size: a write
 // beyond it stores only the bytes below it.
 class FileSizeLimit {
