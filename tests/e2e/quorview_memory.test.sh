@@ -20,7 +20,7 @@ printf '\x1b[1;33;44mmenu\r\n' >menu.ans
 # Without libpng or the console font no image is made at all.
 "$bin/quorview" --png probe.png menu.ans 2>err
 if grep -q 'built without libpng' err; then
-    skip_test "quorview is built without libpng (apt-get install libpng-dev zlib1g-dev, then make test)"
+    skip_test "quorview is built without libpng (Debian: apt-get install libpng-dev zlib1g-dev, then make test)"
 fi
 if grep -q 'font .* is missing' err; then
     skip_test "$(cat err) (apt-get install console-data)"

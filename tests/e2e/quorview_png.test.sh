@@ -39,7 +39,7 @@ run() {
 
 "$bin/quorview" --png probe.png menu.ans 2>err
 if grep -q 'built without libpng' err; then
-    skip_test "quorview is built without libpng (apt-get install libpng-dev zlib1g-dev, then make test)"
+    skip_test "quorview is built without libpng (Debian: apt-get install libpng-dev zlib1g-dev, then make test)"
 fi
 rm -f probe.png
 
