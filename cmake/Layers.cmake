@@ -4,16 +4,20 @@
 # gets an include root of its own in the build tree that holds only that
 # folder (a symbolic link to it).
 #
-#   core  <-  platform  <-  ansi  <-  converter  <-  quorvel, quorvel2, quorview
-#     ^________________________/
+# An arrow points from a layer to one it links and sees:
 #
-# core is the pure library: the C++ standard library alone, no system
-# header (checked by cmake/CoreIncludes.cmake as part of the build), no I/O.
-# platform holds the system calls alone (POSIX or Windows) and links core
-# for what it needs to turn the console's cells and the host's names into
-# bytes and back (text rows, CP437, UTF-8, DOS wildcards); ansi and what is
-# above it see core directly too, through platform. Nothing in core sees
-# platform or anything above it.
+#   core  <-  platform
+#     ^          ^
+#     +-------- ansi  <-  converter  <-  quorvel, quorvel2, quorview
+#
+# core, the pure library: the C++ standard library alone, no system header
+# (checked by cmake/CoreIncludes.cmake as part of the build), no I/O, no
+# thread; code pages, UTF-8, key decoding, text rows, DOS wildcards, the
+# console's cell and the error numbers. platform, the system calls alone
+# (POSIX or Windows): it links core for what turns the console's cells and
+# the host's names and keys into bytes and back, and maps the host's
+# refusals onto core's error numbers. ansi sees core directly and through
+# platform; nothing in core sees anything else.
 function(quorvel_layer target folder)
   set(root ${CMAKE_BINARY_DIR}/layers/${folder})
   if(NOT EXISTS ${root}/${folder})

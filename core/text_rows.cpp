@@ -107,4 +107,9 @@ void AppendRow(std::string& out, const Cell* row, int columns, bool colours) {
     out.push_back('\n');
 }
 
+int ShownRows(const Cell* grid, int columns, int rows, bool colours) {
+    while (rows > 0 && TextLength(grid + static_cast<size_t>(rows - 1) * columns, columns, colours) == 0) --rows;
+    return rows;
+}
+
 }  // namespace TextRows

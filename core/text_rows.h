@@ -32,4 +32,8 @@ int TextLength(const Cell* row, int columns, bool colours);
 // a line feed.
 void AppendRow(std::string& out, const Cell* row, int columns, bool colours);
 
+// How many of a screen's rows (row-major, `columns` cells each) the text
+// display writes at its end: up to the last whose text is not empty.
+int ShownRows(const Cell* grid, int columns, int rows, bool colours);
+
 }  // namespace TextRows

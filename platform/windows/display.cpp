@@ -201,11 +201,8 @@ void ScrollText(const Cell* grid, int columns) {
 }
 
 void FinishText(const Cell* grid, int columns, int rows) {
-    int last = rows;
-    while (last > 0 && TextRows::TextLength(grid + static_cast<size_t>(last - 1) * columns, columns, State.ColouredText) == 0) {
-        --last;
-    }
-    for (int row = 1; row <= last; ++row) {
+    const int shown = TextRows::ShownRows(grid, columns, rows, State.ColouredText);
+    for (int row = 1; row <= shown; ++row) {
         AppendRow(State.Text, grid + static_cast<size_t>(row - 1) * columns, columns, State.ColouredText);
         if (State.Text.size() >= FlushThreshold) WriteText();
     }

@@ -70,4 +70,23 @@ TEST(TextRows, EveryPcColourHasItsSgrNumber) {
     }
 }
 
+// The screen's rows written at the end: up to the last that shows
+// anything, blank rows above it included.
+TEST(TextRows, ShownRowsEndAtTheLastRowWithText) {
+    const auto screen = [](std::initializer_list<std::vector<Cell>> rows) {
+        std::vector<Cell> grid;
+        for (const std::vector<Cell>& row : rows) grid.insert(grid.end(), row.begin(), row.end());
+        return grid;
+    };
+    const auto shown = [](const std::vector<Cell>& grid, bool colours) {
+        return TextRows::ShownRows(grid.data(), 4, static_cast<int>(grid.size() / 4), colours);
+    };
+    const std::vector<Cell> blank = Row("", 7, 4);
+    const std::vector<Cell> onBlue = Row(" ", 0x17, 4);
+    EXPECT_EQ(shown(screen({blank, blank, blank}), false), 0);
+    EXPECT_EQ(shown(screen({Row("a", 7, 4), blank, Row("\xDB", 7, 4), blank, blank}), false), 3);
+    EXPECT_EQ(shown(screen({Row("a", 7, 4), onBlue, blank}), true), 2);
+    EXPECT_EQ(shown(screen({Row("a", 7, 4), onBlue, blank}), false), 1);
+}
+
 }  // namespace
