@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+#include "core/version.h"
+
 namespace ViewOptions {
 namespace {
 
@@ -226,11 +228,8 @@ is removed). Nothing on disk is ever changed but the PNG image.
 }
 
 std::string_view Version() {
-    return "quorview 1.0\n"
-           "Copyright (C) 2027 The Quorvel developers.\n"
-           "License MIT: <https://opensource.org/licenses/MIT>.\n"
-           "This is free software: you are free to change and redistribute it.\n"
-           "There is NO WARRANTY, to the extent permitted by law.\n";
+    static const std::string text = ::Version::Text("quorview");
+    return text;
 }
 
 }  // namespace ViewOptions
