@@ -158,12 +158,14 @@ void StartReplacing(std::string_view path, bool created) {
 // The file opened and locked, and still the one its path names once locked:
 // a run that replaced it may have put another file in its place meanwhile,
 // and lines written to the old one would be lost with it.
-bool OpenAndLock(std::string_view path) {
+bool OpenAndLock(std::string_view path, bool replace) {
     constexpr int Attempts = 3;
     for (int attempt = 1;; ++attempt) {
         int handle = HostFiles::NoHandle;
         bool created = false;
-        if (const int error = HostFiles::OpenForUpdate(path, handle, created)) Raise(error, PgmCtr::OpenInclude);
+        const int error = replace ? HostFiles::OpenForReplacing(path, handle, created)
+                                  : HostFiles::OpenForUpdate(path, handle, created);
+        if (error != 0) Raise(error, PgmCtr::OpenInclude);
         Reset(handle);
         if (const int error = HostFiles::LockExclusive(handle)) Raise(error, PgmCtr::LockInclude);
         if (HostFiles::StillNamedBy(path, handle)) return created;
@@ -178,7 +180,7 @@ bool OpenAndLock(std::string_view path) {
 void Open(std::string_view path, bool replace) {
     Converter::RefuseUnopenablePath(path, PgmCtr::OpenInclude);
     Close();
-    const bool created = OpenAndLock(path);
+    const bool created = OpenAndLock(path, replace);
     if (const int error = HostFiles::Identity(State.Handle, State.Identity)) Raise(error, PgmCtr::OpenInclude);
     if (replace) {
         StartReplacing(path, created);

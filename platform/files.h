@@ -64,7 +64,17 @@ bool ToHostPath(std::string_view path, std::string& host);
 // but a regular file or a directory is refused with 54 before it is opened
 // in any way that could wait or act on a device. `created` tells whether
 // this open made the file.
+// A file it made is removed again when it is closed, or when an ending
+// signal cuts the lines back (CutToWholeLines), while no byte got into it
+// and its name still leads to it: a run that wrote no line leaves the
+// folder as it was.
 int OpenForUpdate(std::string_view path, int& handle, bool& created);
+// The same for a file that is to be replaced whole (StartReplacement),
+// but a symbolic link that leads nowhere is followed to nothing: nothing
+// is made where it leads, the handle is a stand-in that no other open can
+// reach (still "named" while the link leads nowhere), and the replacement
+// takes the link's place.
+int OpenForReplacing(std::string_view path, int& handle, bool& created);
 // True when `path` names the very file open as `handle`: false once
 // another file has been put in its place, or it has been removed.
 bool StillNamedBy(std::string_view path, int handle);
@@ -117,8 +127,10 @@ void CutToWholeLines();
 // in its directory and put in its place by one rename, only once it is
 // whole. The old file stays exactly as it was until then, and is never
 // half replaced. The new one is named after the old, with
-// ".quorvel-PID.partial" added, created exclusively, locked, and given the
-// old one's permissions.
+// ".quorvel-PID.partial" added (the old name cut short where the whole
+// would be longer than a name may be), created exclusively, locked, and
+// given the old one's permissions. Any path the file can be opened by
+// serves.
 //
 // StartReplacement creates it, for the file open (and locked) as
 // `replacedHandle` under `path`; `replacedCreated`: the old file was made

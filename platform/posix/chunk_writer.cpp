@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/guarded_file.h"
 #include "platform/files.h"
 #include "platform/host_io.h"
+#include "platform/posix/named_file.h"
 
 namespace HostFiles {
 namespace {
@@ -39,41 +41,46 @@ struct SignalsHeld {
     SignalsHeld& operator=(const SignalsHeld&) = delete;
 };
 
-// A replacement being written (StartReplacement): where it is, and the
-// file it is to replace. The paths are kept in place, for the handler.
-// Changes only while every signal is held.
+// A replacement being written (StartReplacement): the name of the file it
+// is to replace, in its folder, and its own name there. Names in place,
+// for the handler. Changes only while every signal is held.
 struct ReplacementState {
     bool Active = false;
     int Handle = NoHandle;
-    int ReplacedHandle = NoHandle;
-    bool ReplacedCreated = false;
-    char Path[PATH_MAX] = {};
-    char ReplacedPath[PATH_MAX] = {};
+    NamedFile Replaced;
+    char Name[NAME_MAX + 1] = {};
 };
 ReplacementState Replacement;
 
-// Only async-signal-safe calls: stat, fstat and unlink. The old file goes
-// only when this run made it, it is still empty, and its name still
-// leads to it.
+// Only async-signal-safe calls. The folder stays open till the state is
+// dropped.
 void RemoveReplacement() {
     if (!Replacement.Active) return;
-    unlink(Replacement.Path);
-    struct stat named, open;
-    if (Replacement.ReplacedCreated && stat(Replacement.ReplacedPath, &named) == 0 &&
-        fstat(Replacement.ReplacedHandle, &open) == 0 && named.st_ino == open.st_ino &&
-        named.st_dev == open.st_dev && open.st_size == 0) {
-        unlink(Replacement.ReplacedPath);
-    }
+    unlinkat(Replacement.Replaced.Folder, Replacement.Name, 0);
     Replacement.Active = false;
+}
+
+void ForgetReplacement() {
+    CloseNamedFile(Replacement.Replaced);
+    Replacement = ReplacementState{};
+}
+
+// The old name and the run's own ending, the old name cut short (at a
+// character's start) where the whole would be longer than a name may be.
+std::string NameBeside(std::string_view replaced, const std::string& ending) {
+    size_t kept = std::min(replaced.size(), NAME_MAX - ending.size());
+    while (kept > 0 && kept < replaced.size() && (static_cast<unsigned char>(replaced[kept]) & 0xC0) == 0x80) --kept;
+    return std::string(replaced.substr(0, kept)) + ending;
 }
 
 // Created exclusively: never a file another run, or anyone, is using. A
 // name left by a killed run of the same process number is passed over.
-int CreateBeside(const std::string& replaced, std::string& path, int& handle) {
-    const std::string stem = replaced + ".quorvel-" + std::to_string(getpid());
+int CreateBeside(const NamedFile& replaced, std::string& name, int& handle) {
+    const std::string stem = ".quorvel-" + std::to_string(getpid());
     for (int attempt = 0;; ++attempt) {
-        path = attempt == 0 ? stem + ".partial" : stem + "-" + std::to_string(attempt) + ".partial";
-        handle = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        name = NameBeside(replaced.Name, attempt == 0 ? stem + ".partial"
+                                                      : stem + "-" + std::to_string(attempt) + ".partial");
+        handle = openat(replaced.Folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
         if (handle >= 0) return 0;
         if (errno != EEXIST && errno != EINTR) return ErrorNumberFor(errno);
         if (attempt == 100) return ErrorNumberFor(EEXIST);
@@ -82,22 +89,30 @@ int CreateBeside(const std::string& replaced, std::string& path, int& handle) {
 
 }  // namespace
 
-int StartReplacement(std::string_view path, int replacedHandle, bool replacedCreated, int& handle) {
+// The old file, when this run made it only to lock it, goes again at its
+// Close while it is empty (OpenForUpdate), so `replacedCreated` asks for
+// nothing more here.
+int StartReplacement(std::string_view path, int replacedHandle, bool, int& handle) {
     handle = NoHandle;
-    std::string replaced;
-    if (!ToHostPath(path, replaced) || replaced.size() + 64 > PATH_MAX) return ErrorNumberFor(ENAMETOOLONG);
+    std::string host;
+    if (!ToHostPath(path, host)) return ErrorNumberFor(ENAMETOOLONG);
     const SignalsHeld held;
-    std::string created;
-    if (const int error = CreateBeside(replaced, created, handle)) return error;
-    Replacement = ReplacementState{true, handle, replacedHandle, replacedCreated, {}, {}};
-    std::memcpy(Replacement.Path, created.c_str(), created.size() + 1);
-    std::memcpy(Replacement.ReplacedPath, replaced.c_str(), replaced.size() + 1);
+    NamedFile replaced;
+    if (!OpenNamedFile(host, replaced)) return ErrorNumberFor(errno);
+    std::string name;
+    if (const int error = CreateBeside(replaced, name, handle)) {
+        CloseNamedFile(replaced);
+        return error;
+    }
+    Replacement = ReplacementState{true, handle, replaced, {}};
+    std::memcpy(Replacement.Name, name.c_str(), name.size() + 1);
     // The new file takes the old one's place, so it takes its permissions.
     struct stat old;
     int error = fstat(replacedHandle, &old) != 0 ? errno : fchmod(handle, old.st_mode & 07777) != 0 ? errno : 0;
     if (error == 0 && flock(handle, LOCK_EX | LOCK_NB) != 0) error = errno;
     if (error != 0) {
         RemoveReplacement();
+        ForgetReplacement();
         close(handle);
         handle = NoHandle;
         return ErrorNumberFor(error);
@@ -108,16 +123,19 @@ int StartReplacement(std::string_view path, int replacedHandle, bool replacedCre
 int PutReplacementInPlace() {
     if (!Replacement.Active) return 0;
     const SignalsHeld held;
-    if (fsync(Replacement.Handle) != 0 || rename(Replacement.Path, Replacement.ReplacedPath) != 0) {
+    if (fsync(Replacement.Handle) != 0 ||
+        renameat(Replacement.Replaced.Folder, Replacement.Name, Replacement.Replaced.Folder,
+                 Replacement.Replaced.Name) != 0) {
         return ErrorNumberFor(errno);
     }
-    Replacement = ReplacementState{};
+    ForgetReplacement();
     return 0;
 }
 
 void DropReplacement() {
     const SignalsHeld held;
     RemoveReplacement();
+    ForgetReplacement();
 }
 
 void GuardFile(int handle, int64_t cutAt, std::string_view putBack) {
@@ -144,6 +162,7 @@ int CutGuardedFile() {
 void CutToWholeLines() {
     GuardedFile::Cut();
     RemoveReplacement();
+    RemoveMadeFileWhenEmpty();
 }
 
 }  // namespace HostFiles

@@ -4,18 +4,22 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/cp437.h"
 #include "core/dos_names.h"
 #include "core/utf8.h"
-#include "platform/host_io.h"
 #include "core/error_numbers.h"
+#include "platform/host_io.h"
+#include "platform/posix/named_file.h"
 
 namespace HostFiles {
 namespace {
@@ -26,6 +30,23 @@ struct PathRules {
     PathForm Form = PathForm::Dos;
 };
 PathRules Rules;
+
+// The include file while it is open, when this run made it: where it
+// stands by its own name (the file a symbolic link led to, not the link).
+// Handle is NoHandle when there is none.
+struct MadeState {
+    int Handle = NoHandle;
+    NamedFile Where;
+};
+MadeState Made;
+
+// What stands in for the include file to be replaced when its name is a
+// symbolic link that leads nowhere (OpenForReplacing): a file in memory,
+// which nothing else can reach; NoHandle when there is none.
+struct StandInState {
+    int Handle = NoHandle;
+};
+StandInState StandIn;
 
 std::string DirectoryPart(const std::string& host) {
     const size_t slash = host.rfind('/');
@@ -187,6 +208,74 @@ int OpenForReading(std::string_view path, int& handle) {
     return OpenChecked(host, O_RDONLY, handle);
 }
 
+namespace {
+
+// Where the file just made under `host` stands, by its own name: through
+// a symbolic link, where the link led. Not kept when that cannot be told;
+// the file then stays whatever becomes of the run.
+void RememberMade(const std::string& host, int handle) {
+    char* const real = realpath(host.c_str(), nullptr);
+    const bool found = real != nullptr && OpenNamedFile(real, Made.Where);
+    std::free(real);
+    if (found) Made.Handle = handle;
+}
+
+void ForgetMade() {
+    Made.Handle = NoHandle;
+    CloseNamedFile(Made.Where);
+}
+
+bool IsLinkLeadingNowhere(const std::string& host) {
+    struct stat link, target;
+    return lstat(host.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && stat(host.c_str(), &target) != 0 &&
+           errno == ENOENT;
+}
+
+// Where a symbolic link that leads nowhere would have the file made, its
+// links followed one by one (an exclusive open refuses to follow them);
+// `host` itself when it is no link.
+std::string EndOfLinks(std::string host) {
+    for (int links = 0; links < 40; ++links) {
+        char target[PATH_MAX];
+        const ssize_t size = readlink(host.c_str(), target, sizeof target - 1);
+        if (size < 0) break;
+        const std::string next(target, static_cast<size_t>(size));
+        host = next.starts_with('/') || host.find('/') == std::string::npos ? next : DirectoryPart(host) + "/" + next;
+    }
+    return host;
+}
+
+}  // namespace
+
+bool OpenNamedFile(const std::string& host, NamedFile& file) {
+    const size_t slash = host.rfind('/');
+    const std::string name = host.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (name.size() > NAME_MAX) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    const int folder = open(DirectoryPart(host).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    file.Folder = folder;
+    std::memcpy(file.Name, name.c_str(), name.size() + 1);
+    return true;
+}
+
+void CloseNamedFile(NamedFile& file) {
+    if (file.Folder >= 0) close(file.Folder);
+    file = NamedFile{};
+}
+
+bool NamesEmptyFile(const NamedFile& file, int handle) {
+    struct stat named, open;
+    return file.Folder >= 0 && fstatat(file.Folder, file.Name, &named, 0) == 0 && fstat(handle, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino && open.st_size == 0;
+}
+
+void RemoveMadeFileWhenEmpty() {
+    if (Made.Handle != NoHandle && NamesEmptyFile(Made.Where, Made.Handle)) unlinkat(Made.Where.Folder, Made.Where.Name, 0);
+}
+
 int OpenForUpdate(std::string_view path, int& handle, bool& created) {
     handle = NoHandle;
     created = false;
@@ -201,17 +290,31 @@ int OpenForUpdate(std::string_view path, int& handle, bool& created) {
         if (const int refusal = RefusalOf(status)) return refusal;
     } else if (errno != ENOENT) {
         return ErrorNumberForPath(errno, host);
-    } else if (OpenChecked(host, O_RDWR | O_CREAT | O_EXCL, handle) == 0) {
+    } else if (const std::string made = EndOfLinks(host); OpenChecked(made, O_RDWR | O_CREAT | O_EXCL, handle) == 0) {
         created = true;
+        RememberMade(made, handle);
         return 0;
     }
     return OpenChecked(host, O_RDWR | O_CREAT, handle);
 }
 
+int OpenForReplacing(std::string_view path, int& handle, bool& created) {
+    std::string host;
+    if (!ToHostPath(path, host)) return BadFileName;
+    if (!IsLinkLeadingNowhere(host)) return OpenForUpdate(path, handle, created);
+    handle = memfd_create("quorvel-stand-in", MFD_CLOEXEC);
+    created = false;
+    if (handle < 0) return ErrorNumberFor(errno);
+    StandIn.Handle = handle;
+    return 0;
+}
+
 bool StillNamedBy(std::string_view path, int handle) {
     std::string host;
+    if (!ToHostPath(path, host)) return false;
+    if (handle == StandIn.Handle) return IsLinkLeadingNowhere(host);
     struct stat named, open;
-    if (!ToHostPath(path, host) || stat(host.c_str(), &named) != 0 || fstat(handle, &open) != 0) return false;
+    if (stat(host.c_str(), &named) != 0 || fstat(handle, &open) != 0) return false;
     return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
@@ -264,6 +367,11 @@ int ReadAt(int handle, int64_t at, std::span<char> bytes, size_t& got) {
 }
 
 int Close(int handle) {
+    if (handle == Made.Handle) {
+        RemoveMadeFileWhenEmpty();
+        ForgetMade();
+    }
+    if (handle == StandIn.Handle) StandIn = StandInState{};
     // After EINTR the handle is gone all the same on this host.
     if (close(handle) != 0 && errno != EINTR) return ErrorNumberFor(errno);
     return 0;

@@ -205,6 +205,9 @@ int OpenForUpdate(std::string_view path, int& handle, bool& created) {
     return OpenChecked(wide, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, handle, error);
 }
 
+// Symbolic links are rare here, and followed as the open follows them.
+int OpenForReplacing(std::string_view path, int& handle, bool& created) { return OpenForUpdate(path, handle, created); }
+
 bool StillNamedBy(std::string_view path, int handle) {
     std::string host;
     if (!ToHostPath(path, host)) return false;
