@@ -32,7 +32,7 @@ cases=(
     "the null device as include|quorvel|logo.ans|/dev/null|logo|54|quorvel: /dev/null: error 54 at pgm-ctr: 211: not a regular file (a device, FIFO or socket)|absent|"
     "a pattern as source|quorvel|*.ANS|new.inc|logo|64|quorvel: *.ANS: error 64 at pgm-ctr: 201: bad file name (empty, a wildcard, too long, or links in a loop)|absent|"
     "a source line too long|quorvel|line.ans|new.inc|logo|15|quorvel: line.ans: warning: ANSI/ASCII file is too large! Try separating it into more than one file.\\nquorvel: line.ans: error 15 at pgm-ctr: 205: a source line is longer than 32,750 bytes|$first$A|"
-    "a source line too long, counted|quorvel2|line.ans|new.inc|logo|15|quorvel2: line.ans: error 15 at pgm-ctr: 205: a source line is longer than 32,750 bytes||"
+    "a source line too long, counted|quorvel2|line.ans|new.inc|logo|15|quorvel2: line.ans: error 15 at pgm-ctr: 205: a source line is longer than 32,750 bytes|absent|"
     "the include is the source|quorvel2|logo.ans|logo.ans|logo|70|quorvel2: logo.ans: error 70 at pgm-ctr: 213: the include file is the source itself|same|"
     "the include in use by another run|quorvel|logo.ans|old.inc|logo|70|quorvel: old.inc: error 70 at pgm-ctr: 212: in use by another run|same|locked"
     "the include is standard error|quorvel|logo.ans|old.inc|logo|70||old\\r\\nquorvel: old.inc: error 70 at pgm-ctr: 218: the include file is where standard output or error goes\\n|stderr-to-include"

@@ -59,7 +59,7 @@ lines 32768 > toomany.ans
 rm -f toomany.inc
 run "$bin/quorvel2" toomany.ans toomany.inc big
 expect_report 6 401 "32,768 lines"
-[ -f toomany.inc ] && [ ! -s toomany.inc ] || fail "32,768 lines: the include file is not there and empty"
+[ -e toomany.inc ] && fail "32,768 lines: the include file the run made is left"
 printf 'old\r\n' > old.inc
 run "$bin/quorvel2" toomany.ans old.inc big
 expect_include old.inc 'old\r\n' "32,768 lines into an old file"

@@ -91,7 +91,8 @@ extern "C" int __wrap_open(const char* path, int flags, ...) {
         mode = static_cast<mode_t>(va_arg(more, int));
         va_end(more);
     }
-    if ((flags & O_ACCMODE) == O_RDONLY) {
+    // A folder opened to reach a file by its name is no file read.
+    if ((flags & O_ACCMODE) == O_RDONLY && (flags & (O_PATH | O_DIRECTORY)) == 0) {
         ++State.ReadingOpens;
         if ((State.When == "found" && State.ReadingOpens == 1) || (State.When == "reopen" && State.ReadingOpens == 2)) {
             FaultHost::Replace(path);
