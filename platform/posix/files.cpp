@@ -273,7 +273,10 @@ bool NamesEmptyFile(const NamedFile& file, int handle) {
 }
 
 void RemoveMadeFileWhenEmpty() {
-    if (Made.Handle != NoHandle && NamesEmptyFile(Made.Where, Made.Handle)) unlinkat(Made.Where.Folder, Made.Where.Name, 0);
+    // Another run that holds the file's lock is using it: it stays.
+    if (Made.Handle != NoHandle && flock(Made.Handle, LOCK_EX | LOCK_NB) == 0 && NamesEmptyFile(Made.Where, Made.Handle)) {
+        unlinkat(Made.Where.Folder, Made.Where.Name, 0);
+    }
 }
 
 int OpenForUpdate(std::string_view path, int& handle, bool& created) {

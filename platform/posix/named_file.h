@@ -25,9 +25,9 @@ void CloseNamedFile(NamedFile& file);
 // as a path does), and that file is empty. Async-signal-safe.
 bool NamesEmptyFile(const NamedFile& file, int handle);
 
-// Removes the include file this run made, when no byte got into it and
-// its name still leads to it; then forgets it. Only async-signal-safe
-// calls, for CutToWholeLines.
+// Removes the include file this run made, when no other run holds its
+// lock, no byte got into it and its name still leads to it. Only
+// async-signal-safe calls, for CutToWholeLines; Close forgets the file.
 void RemoveMadeFileWhenEmpty();
 
 }  // namespace HostFiles
