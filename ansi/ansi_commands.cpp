@@ -265,10 +265,10 @@ uint64_t KeyOf(std::string_view command) {
 
 size_t SetOf(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 56); }
 
-ColourEffect MemoisedEffect(std::string_view command) {
-    const uint64_t key = KeyOf(command);
-    MemoSet& set = Memo[SetOf(key)];
-    if (set.Keys[0] == key) return set.Effects[0];
+// The colour command was not among those kept: worked out and kept in
+// place 0, the one there moving to place 1. Out of the way of the common
+// case, which then needs no registers of its own saved.
+[[gnu::noinline, gnu::cold]] ColourEffect Remembered(MemoSet& set, uint64_t key, std::string_view command) {
     if (set.Keys[1] != key) {
         set.Keys[1] = key;
         set.Effects[1] = EffectOf(command.substr(0, command.size() - 1));
@@ -278,29 +278,30 @@ ColourEffect MemoisedEffect(std::string_view command) {
     return set.Effects[0];
 }
 
+ColourEffect MemoisedEffect(std::string_view command) {
+    const uint64_t key = KeyOf(command);
+    MemoSet& set = Memo[SetOf(key)];
+    if (set.Keys[0] == key) return set.Effects[0];
+    return Remembered(set, key, command);
+}
+
 // "m" with its letter: the console takes the attribute as it is (what
 // SetColor of its foreground, with the blink bit as 16 up, and its
 // background would make of it).
 void SetColours(std::string_view command) {
-    const uint8_t attribute = Console::TextAttribute();
-    if (command.size() > LongestMemoised) {
-        Console::SetTextAttribute(AfterColourCodes(command.substr(0, command.size() - 1), attribute));
-    } else {
-        Console::SetTextAttribute(Applied(MemoisedEffect(command), attribute));
-    }
+    const ColourEffect effect = MemoisedEffect(command);
+    Console::SetTextAttribute(Applied(effect, Console::TextAttribute()));
 }
 
-}  // namespace
-
-void ExecuteCommand(std::string_view command) {
-    if (command.empty()) return;
+// A colour command too long to keep, code by code.
+[[gnu::noinline]] void SetColoursCodeByCode(std::string_view command) {
     const std::string_view parameters = command.substr(0, command.size() - 1);
-    // Colours first: most of a screen's commands are theirs, and they need
-    // no window.
-    if (command.back() == 'm') {
-        SetColours(command);
-        return;
-    }
+    Console::SetTextAttribute(AfterColourCodes(parameters, Console::TextAttribute()));
+}
+
+// Every command but the colours'.
+[[gnu::noinline]] void ExecuteOther(std::string_view command) {
+    const std::string_view parameters = command.substr(0, command.size() - 1);
     const TextWindow window = Console::CurrentWindow();
     switch (command.back()) {
     case 'H':
@@ -333,6 +334,23 @@ void ExecuteCommand(std::string_view command) {
         return;
     default:
         return;
+    }
+}
+
+}  // namespace
+
+void ExecuteCommand(std::string_view command) {
+    if (command.empty()) return;
+    // Colours first: most of a screen's commands are theirs, and they need
+    // no window.
+    if (command.back() == 'm') {
+        if (command.size() <= LongestMemoised) [[likely]] {
+            SetColours(command);
+        } else {
+            SetColoursCodeByCode(command);
+        }
+    } else {
+        ExecuteOther(command);
     }
 }
 
