@@ -196,33 +196,36 @@ uint8_t AfterColourCodes(std::string_view parameters, uint8_t attribute) {
 // of the bits 0 to 6 (foreground, bright, background) depend on another
 // bit: each is kept or set. The blink bit alone depends on others, on
 // itself and on the bright bit before (code 1 clears it when it sets
-// bright). A chain of codes keeps that form, so three bytes say what any
-// "m" does.
+// bright). A chain of codes keeps that form, so one word says what any
+// "m" does, and travels in a register: bits 0 to 7 are those of bits 0 to
+// 6 taken from the attribute, bits 8 to 15 those set, and bit 16 + (2 *
+// blink + bright) is the new blink bit.
 struct ColourEffect {
-    uint8_t Kept = 0;   // of bits 0 to 6, those taken from the attribute
-    uint8_t Set = 0;    // of bits 0 to 6, those set
-    uint8_t Blink = 0;  // the new blink bit: bit (2 * blink + bright) of this
+    uint32_t Packed = 0;
 };
+constexpr unsigned SetShift = 8;
+constexpr unsigned BlinkShift = 16;
 
 unsigned BlinkIndex(uint8_t attribute) { return (attribute >> 6 & 2u) | (attribute >> 3 & 1u); }
 
 uint8_t Applied(ColourEffect effect, uint8_t attribute) {
-    const auto blink = static_cast<uint8_t>((effect.Blink >> BlinkIndex(attribute) & 1u) << 7);
-    return static_cast<uint8_t>((attribute & effect.Kept) | effect.Set | blink);
+    const uint32_t kept = attribute & effect.Packed;
+    const uint32_t set = effect.Packed >> SetShift;
+    const uint32_t blink = (effect.Packed >> (BlinkShift + BlinkIndex(attribute)) & 1u) << 7;
+    return static_cast<uint8_t>((kept | set | blink) & 0xFF);
 }
 
 // Read off the codes' own results: with every one of bits 0 to 6 clear
 // and with every one set, and at each of the four blink and bright pairs.
 ColourEffect EffectOf(std::string_view parameters) {
-    ColourEffect effect;
-    const uint8_t fromClear = AfterColourCodes(parameters, 0x00);
-    effect.Set = fromClear & 0x7F;
-    effect.Kept = (AfterColourCodes(parameters, 0x7F) ^ fromClear) & 0x7F;
+    const uint32_t fromClear = AfterColourCodes(parameters, 0x00);
+    const uint32_t set = fromClear & 0x7F;
+    const uint32_t kept = (AfterColourCodes(parameters, 0x7F) ^ fromClear) & 0x7F;
+    uint32_t blink = 0;
     for (const uint8_t probe : {0x00, 0x08, 0x80, 0x88}) {
-        const unsigned blink = AfterColourCodes(parameters, probe) >> 7;
-        effect.Blink = static_cast<uint8_t>(effect.Blink | blink << BlinkIndex(probe));
+        blink |= static_cast<uint32_t>(AfterColourCodes(parameters, probe) >> 7) << BlinkIndex(probe);
     }
-    return effect;
+    return {kept | set << SetShift | blink << BlinkShift};
 }
 
 // A screen uses a few dozen colour commands over and over: the effects of
