@@ -20,23 +20,39 @@ struct ColoursWord {
     char Bytes[16];
     uint8_t Length;
 };
-constexpr std::array<ColoursWord, 256> MakeColoursWords() {
+// `ice`: bit 7 makes the background bright (SGR 100 to 107) instead of
+// blinking.
+constexpr std::array<ColoursWord, 256> MakeColoursWords(bool ice) {
     std::array<ColoursWord, 256> table{};
     for (size_t attribute = 0; attribute < table.size(); ++attribute) {
         ColoursWord& word = table[attribute];
         const auto put = [&word](char c) { word.Bytes[word.Length++] = c; };
-        for (const char c : std::string_view((attribute & 0x80) ? "\x1b[0;5;" : "\x1b[0;")) put(c);
+        const bool bit7 = (attribute & 0x80) != 0;
+        for (const char c : std::string_view(bit7 && !ice ? "\x1b[0;5;" : "\x1b[0;")) put(c);
         const int foreground = attribute & 0x0F;
         put(foreground < 8 ? '3' : '9');
         put(static_cast<char>('0' + SgrColour[foreground & 7]));
         put(';');
-        put('4');
+        if (bit7 && ice) {
+            put('1');
+            put('0');
+        } else {
+            put('4');
+        }
         put(static_cast<char>('0' + SgrColour[(attribute >> 4) & 7]));
         put('m');
     }
     return table;
 }
-constexpr std::array<ColoursWord, 256> ColoursWords = MakeColoursWords();
+constexpr std::array<ColoursWord, 256> BlinkingWords = MakeColoursWords(false);
+constexpr std::array<ColoursWord, 256> IceWords = MakeColoursWords(true);
+
+// How bit 7 is shown; BlinkAsBrightBackground sets it.
+struct ColoursRule {
+    const std::array<ColoursWord, 256>* Words = &BlinkingWords;
+    uint8_t BackgroundBits = 0x70;  // the bits of a background that is not black
+};
+ColoursRule Rule;
 constexpr size_t LongestCell = sizeof(ColoursWord::Bytes) + Cp437::LongestGlyph;
 
 }  // namespace
@@ -47,8 +63,13 @@ void AppendNumber(std::string& out, int number) {
     out.append(digits, end);
 }
 
+void BlinkAsBrightBackground(bool ice) {
+    Rule = ice ? ColoursRule{.Words = &IceWords, .BackgroundBits = 0xF0} : ColoursRule{};
+}
+
 void AppendColours(std::string& out, uint8_t attribute) {
-    out.append(ColoursWords[attribute].Bytes, ColoursWords[attribute].Length);
+    const ColoursWord& word = (*Rule.Words)[attribute];
+    out.append(word.Bytes, word.Length);
 }
 
 int TrimmedLength(const Cell* row, int columns) {
@@ -59,7 +80,9 @@ int TrimmedLength(const Cell* row, int columns) {
 
 int VisibleLength(const Cell* row, int columns) {
     int length = columns;
-    while (length > 0 && IsBlankCode(row[length - 1].Character) && (row[length - 1].Attribute & 0x70) == 0) --length;
+    while (length > 0 && IsBlankCode(row[length - 1].Character) && (row[length - 1].Attribute & Rule.BackgroundBits) == 0) {
+        --length;
+    }
     return length;
 }
 
@@ -78,7 +101,7 @@ void AppendCells(std::string& out, const Cell* row, int length, bool colours) {
         for (int i = 0; i < length; ++i) {
             if (row[i].Attribute != attribute) {
                 attribute = row[i].Attribute;
-                const ColoursWord& sgr = ColoursWords[attribute];
+                const ColoursWord& sgr = (*Rule.Words)[attribute];
                 std::memcpy(at, sgr.Bytes, sizeof sgr.Bytes);
                 at += sgr.Length;
             }

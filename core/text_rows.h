@@ -13,11 +13,15 @@ namespace TextRows {
 inline constexpr std::string_view ResetColours = "\x1b[0m";
 
 void AppendNumber(std::string& out, int number);
-// The SGR sequence of a PC attribute: colours always explicit, bit 7 blink.
+// The SGR sequence of a PC attribute: colours always explicit, bit 7 blink,
+// or, once BlinkAsBrightBackground(true) is called, a bright background
+// (iCE colours, SGR 100 to 107) for every row written from then on.
+void BlinkAsBrightBackground(bool ice);
 void AppendColours(std::string& out, uint8_t attribute);
 
 // A row's length without its trailing blanks (codes 32, 0 and 255, which
-// look the same); VisibleLength cuts only those on black.
+// look the same); VisibleLength cuts only those on black (with iCE colours,
+// not on the dark grey of black with bit 7).
 int TrimmedLength(const Cell* row, int columns);
 int VisibleLength(const Cell* row, int columns);
 
