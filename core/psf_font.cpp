@@ -1,4 +1,4 @@
-#include "platform/psf_font.h"
+#include "core/psf_font.h"
 
 #include <cstring>
 #include <vector>
