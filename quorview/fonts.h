@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/psf_font.h"
+#include "core/psf_font.h"
 
 namespace Fonts {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ansi/console.h"
+#include "core/text_rows.h"
 #include "converter/include_grammar.h"
 #include "platform/standard_streams.h"
 #include "platform/viewer_files.h"
@@ -171,6 +172,7 @@ int MakePng(const ViewOptions::Options& options, const Presentation& shown) {
 }
 
 int ShowOnConsole(const ViewOptions::Options& options, const Presentation& shown) {
+    TextRows::BlinkAsBrightBackground(shown.Style.Ice);
     Console::StartForShowing(shown.Style.Size, !options.Plain);
     if (options.Baud != 0) Console::WatchKeys();
     Console::ClearWindow();

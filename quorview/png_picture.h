@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/display.h"
-#include "platform/psf_font.h"
+#include "core/psf_font.h"
 
 namespace PngPicture {
 
