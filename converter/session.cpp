@@ -110,8 +110,6 @@ void Start(std::string_view programName, const CommandLine::Request& request) {
 
 bool Interactive() { return State.Interactive; }
 
-const std::string& SourcePath() { return State.Source; }
-const std::string& IncludePath() { return State.Include; }
 const std::string& TargetName() { return State.Target; }
 
 void BeginRun() {

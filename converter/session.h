@@ -34,18 +34,17 @@ inline constexpr int NameRefusedStatus = 3;
 void Start(std::string_view programName, const CommandLine::Request& request);
 bool Interactive();
 
-// The answers: typed (first field only, case kept, CP437) or given as
-// arguments (the host's bytes). TargetName ends in "$" once the name rule
-// has been applied.
-const std::string& SourcePath();
-const std::string& IncludePath();
+// The answers, source and include path and name: typed (first field
+// only, case kept, CP437) or given as arguments (the host's bytes). The
+// name, which the generators write, ends in "$" once the name rule has
+// been applied.
 const std::string& TargetName();
 
 // Clears the screen; the cursor waits at the top left.
 void BeginRun();
 // The two path questions, then the program's own third question.
 void AskAnswers(std::string_view thirdPrompt);
-// True when SourcePath names an ordinary file; otherwise says so and is
+// True when the source's path names an ordinary file; otherwise says so and is
 // false, before any file is opened.
 bool CheckSource();
 // True when TargetName is a BASIC variable name (IncludeGrammar's name

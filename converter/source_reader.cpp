@@ -34,25 +34,34 @@ struct ReaderState {
     bool LineRead = false;        // a line has been returned since the open
     bool LineFeedsOnly = false;   // the first line held an LF and no CR ended it
     bool LineFeedEnds = false;    // a lone LF ends a line too (--lf)
+    // Where the blocks are read to; the rest says what of it is live.
+    alignas(4096) char Buffer[RestRoom + BlockSize];
 };
 ReaderState State;
-// Where the blocks are read to; State says what of it is live.
-alignas(4096) char Buffer[RestRoom + BlockSize];
+
+// The reading state afresh, the buffer left as it is.
+void Reset(int handle, bool lineFeedEnds) {
+    State.Handle = handle;
+    State.Identity = {};
+    State.Start = State.End = State.MarkAt = 0;
+    State.FileEndReached = State.LineFeedMayFollow = State.LineRead = State.LineFeedsOnly = false;
+    State.LineFeedEnds = lineFeedEnds;
+}
 
 [[noreturn]] void Raise(int number, int16_t location) { RaiseRunError(static_cast<int16_t>(number), location); }
 
 void ReadNextBlock() {
     const size_t rest = State.End - State.Start;
-    std::memmove(Buffer + RestRoom - rest, Buffer + State.Start, rest);
+    std::memmove(State.Buffer + RestRoom - rest, State.Buffer + State.Start, rest);
     size_t got = 0;
-    if (const int error = HostFiles::ReadBlock(State.Handle, {Buffer + RestRoom, BlockSize}, got)) {
+    if (const int error = HostFiles::ReadBlock(State.Handle, {State.Buffer + RestRoom, BlockSize}, got)) {
         Raise(error, PgmCtr::ReadSource);
     }
     State.Start = RestRoom - rest;
     State.End = RestRoom + got;
     State.FileEndReached = got < BlockSize;
-    const void* mark = std::memchr(Buffer + RestRoom, EndOfFileMark, got);
-    State.MarkAt = mark ? static_cast<size_t>(static_cast<const char*>(mark) - Buffer) : State.End;
+    const void* mark = std::memchr(State.Buffer + RestRoom, EndOfFileMark, got);
+    State.MarkAt = mark ? static_cast<size_t>(static_cast<const char*>(mark) - State.Buffer) : State.End;
 }
 
 // False when the file has no byte left.
@@ -63,11 +72,11 @@ bool HaveByte() {
 
 // No line reaches past a mark, so `from` never lies beyond MarkAt.
 size_t FindLineStop(size_t from) {
-    const void* cr = std::memchr(Buffer + from, CarriageReturn, State.MarkAt - from);
-    const size_t crAt = cr ? static_cast<size_t>(static_cast<const char*>(cr) - Buffer) : State.MarkAt;
+    const void* cr = std::memchr(State.Buffer + from, CarriageReturn, State.MarkAt - from);
+    const size_t crAt = cr ? static_cast<size_t>(static_cast<const char*>(cr) - State.Buffer) : State.MarkAt;
     if (!State.LineFeedEnds) return crAt;
-    const void* lf = std::memchr(Buffer + from, LineFeed, crAt - from);
-    return lf ? static_cast<size_t>(static_cast<const char*>(lf) - Buffer) : crAt;
+    const void* lf = std::memchr(State.Buffer + from, LineFeed, crAt - from);
+    return lf ? static_cast<size_t>(static_cast<const char*>(lf) - State.Buffer) : crAt;
 }
 
 // A first line that no CR ended but that holds an LF: the source was
@@ -81,18 +90,18 @@ void NoteFirstLine(std::string_view line, bool endedAtCarriageReturn) {
 
 // The line end at `stop` consumed. The mark is never consumed.
 void ConsumeLineEnd(size_t stop) {
-    if (Buffer[stop] == LineFeed) {
+    if (State.Buffer[stop] == LineFeed) {
         State.Start = stop + 1;
         return;
     }
-    if (Buffer[stop] != CarriageReturn) {
+    if (State.Buffer[stop] != CarriageReturn) {
         State.Start = stop;
         return;
     }
     State.Start = stop + 1;
     if (State.Start == State.End) {
         State.LineFeedMayFollow = true;
-    } else if (Buffer[State.Start] == LineFeed) {
+    } else if (State.Buffer[State.Start] == LineFeed) {
         ++State.Start;
     }
 }
@@ -104,7 +113,7 @@ void Open(std::string_view path, bool lineFeedEnds) {
     Close();
     int handle = HostFiles::NoHandle;
     if (const int error = HostFiles::OpenForReading(path, handle)) Raise(error, PgmCtr::OpenSource);
-    State = ReaderState{.Handle = handle, .LineFeedEnds = lineFeedEnds};
+    Reset(handle, lineFeedEnds);
     if (const int error = HostFiles::Identity(handle, State.Identity)) Raise(error, PgmCtr::OpenSource);
 }
 
@@ -124,12 +133,12 @@ bool AtEnd() {
     if (!HaveByte()) return true;
     if (State.LineFeedMayFollow) {
         State.LineFeedMayFollow = false;
-        if (Buffer[State.Start] == LineFeed) {
+        if (State.Buffer[State.Start] == LineFeed) {
             ++State.Start;
             if (!HaveByte()) return true;
         }
     }
-    return Buffer[State.Start] == EndOfFileMark;
+    return State.Buffer[State.Start] == EndOfFileMark;
 }
 
 std::string_view ReadLine() {
@@ -138,13 +147,13 @@ std::string_view ReadLine() {
     for (;;) {
         const size_t stop = FindLineStop(scanned);
         const size_t length = stop - State.Start;
-        const std::string_view line(Buffer + State.Start, length);
+        const std::string_view line(State.Buffer + State.Start, length);
         if (length > MaxStringLength) {
             NoteFirstLine(line, false);
             Raise(ErrorNumber::StringTooLong, PgmCtr::SourceLineTooLong);
         }
         if (stop < State.End) {
-            NoteFirstLine(line, Buffer[stop] == CarriageReturn);
+            NoteFirstLine(line, State.Buffer[stop] == CarriageReturn);
             ConsumeLineEnd(stop);
             return line;
         }
@@ -164,9 +173,9 @@ char* ReadLineQuotedInto(char* out) {
     // or one too long, is left unread, and read and quoted the usual way.
     if (State.Start < State.MarkAt && State.LineRead && !State.LineFeedEnds && !State.LineFeedMayFollow) {
         const QuoteRule::QuotedPiece piece =
-            QuoteRule::QuoteToLineEnd(out, Buffer + State.Start, Buffer + State.MarkAt);
-        const size_t stop = static_cast<size_t>(piece.Stop - Buffer);
-        if (stop < State.MarkAt && Buffer[stop] == CarriageReturn) {
+            QuoteRule::QuoteToLineEnd(out, State.Buffer + State.Start, State.Buffer + State.MarkAt);
+        const size_t stop = static_cast<size_t>(piece.Stop - State.Buffer);
+        if (stop < State.MarkAt && State.Buffer[stop] == CarriageReturn) {
             ConsumeLineEnd(stop);
             return piece.End;
         }
@@ -177,7 +186,7 @@ char* ReadLineQuotedInto(char* out) {
 void Close() {
     if (!IsOpen()) return;
     HostFiles::Close(State.Handle);
-    State = ReaderState{};
+    Reset(HostFiles::NoHandle, false);
 }
 
 bool SawLineFeedsOnly() { return State.LineFeedsOnly; }

@@ -45,6 +45,8 @@ struct ReplacementState {
     bool ReplacedCreated = false;
     wchar_t Path[MostPath] = {};
     wchar_t ReplacedPath[MostPath] = {};
+    // The old file's handle, when the rename had to close it first.
+    int ClosedEarly = NoHandle;
 };
 ReplacementState Replacement;
 
@@ -89,9 +91,6 @@ int CreateBeside(const std::wstring& replaced, std::wstring& path, int& handle) 
     }
 }
 
-// The old file's handle, when the rename had to close it first.
-int ClosedEarly = NoHandle;
-
 // The replacement takes the old file's name while the old one is still open
 // (and locked) here: with POSIX semantics, as on a POSIX host, where the
 // system has them (Windows 10 and later). Where it has not (wine), a file
@@ -110,7 +109,7 @@ bool RenameOver(int handle, const wchar_t* replaced) {
     if (MoveFileExW(Replacement.Path, replaced, MOVEFILE_REPLACE_EXISTING)) return true;
     if (GetLastError() != ERROR_ACCESS_DENIED && GetLastError() != ERROR_SHARING_VIOLATION) return false;
     CloseHandle(ToHandle(Replacement.ReplacedHandle));
-    ClosedEarly = Replacement.ReplacedHandle;
+    Replacement.ClosedEarly = Replacement.ReplacedHandle;
     return MoveFileExW(Replacement.Path, replaced, MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
@@ -152,8 +151,8 @@ int PutReplacementInPlace() {
 }
 
 bool TakeClosedEarly(int handle) {
-    if (handle == NoHandle || handle != ClosedEarly) return false;
-    ClosedEarly = NoHandle;
+    if (handle == NoHandle || handle != Replacement.ClosedEarly) return false;
+    Replacement.ClosedEarly = NoHandle;
     return true;
 }
 

@@ -45,9 +45,17 @@ TEST_F(SessionTest, TheQuestionsLineUpAndKeepTheAnswersAsTyped) {
     EXPECT_EQ(RowText(3), "Third question                  : menu,more");
     EXPECT_EQ(Console::CursorRow(), 4);
     EXPECT_EQ(Console::CursorColumn(), 1);
-    EXPECT_EQ(ConverterSession::SourcePath(), "Logo.ANS");
-    EXPECT_EQ(ConverterSession::IncludePath(), "out, put.inc");
     EXPECT_EQ(ConverterSession::TargetName(), "menu");
+    // The files the session opens are the answers' first fields.
+    const fs::path folder = FreshScratch();
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    WriteBytes(folder / "Logo.ANS", "A\r\n");
+    ConverterSession::OpenSource();
+    ConverterSession::OpenInclude();
+    ConverterSession::FinishRun();
+    fs::current_path(previous);
+    EXPECT_EQ(ReadBytes(folder / "out, put.inc"), "\r\n\r\n");
 }
 
 TEST_F(SessionTest, TheNameRuleEndsAVariableNameInADollarSign) {
