@@ -71,10 +71,11 @@ void WarnWhenLineFeedsOnly() {
     if (SourceReader::SawLineFeedsOnly() && StandardErrorTakesExtras()) SayOnStandardError(State.Source, LineFeedsOnly);
 }
 
-// Both files open, and one file under two names: reading the include file
-// would feed the run's own output back in.
+// Both files open, and one file under two names, or through two views:
+// reading the include file would feed the run's own output back in.
 bool OneFileTwice() {
-    return SourceReader::IsOpen() && IncludeWriter::IsOpen() && SourceReader::Identity() == IncludeWriter::Identity();
+    return SourceReader::IsOpen() && IncludeWriter::IsOpen() &&
+           (SourceReader::Identity() == IncludeWriter::Identity() || SourceReader::ShowsIncludeLock());
 }
 
 std::string ErrorLine(const RunError& error) {

@@ -121,6 +121,8 @@ bool IsOpen() { return State.Handle != HostFiles::NoHandle; }
 
 const HostFiles::FileIdentity& Identity() { return State.Identity; }
 
+bool ShowsIncludeLock() { return IsOpen() && HostFiles::ShowsThisRunsLock(State.Handle); }
+
 int64_t Length() {
     int64_t length = 0;
     if (const int error = HostFiles::Length(State.Handle, length)) Raise(error, PgmCtr::MeasureSource);

@@ -24,6 +24,9 @@ void Open(std::string_view path, bool lineFeedEnds);
 bool IsOpen();
 // Which file is open, whatever name it was opened by.
 const HostFiles::FileIdentity& Identity();
+// True when the source shows the include file's lock: the include file,
+// reached through another view of it (HostFiles::ShowsThisRunsLock).
+bool ShowsIncludeLock();
 // The file's length in bytes.
 int64_t Length();
 // True when no byte is left or the next one is the mark 26; consumes

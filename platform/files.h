@@ -80,14 +80,23 @@ int OpenForReplacing(std::string_view path, int& handle, bool& created);
 bool StillNamedBy(std::string_view path, int handle);
 
 // Takes the exclusive lock that keeps two runs out of one file; 70 when
-// another open of the file holds it. Released by Close. (flock on POSIX;
-// on Windows LockFileEx on one byte far beyond any file's end, so that it
-// stops another lock and never a read or a write.)
+// another open of the file holds it. Released by Close. (On POSIX flock,
+// and POSIX record locks on bytes far beyond any file's end where the file
+// system keeps them, as network file systems do; on Windows LockFileEx on
+// one byte far beyond any file's end, so that it stops another lock and
+// never a read or a write.)
 int LockExclusive(int handle);
+// True when the file open as `handle` shows the lock this run holds
+// (LockExclusive) through another open: the same file, even reached
+// through another view of it whose device and inode differ (a FUSE mount
+// of a folder that forwards locks), where the file system keeps record
+// locks. Always false on Windows.
+bool ShowsThisRunsLock(int handle);
 
 int Identity(int handle, FileIdentity& identity);
 // True when the program's standard output or standard error is written to
-// the file behind `identity`.
+// the file behind `identity`, or to the file this run holds locked
+// (ShowsThisRunsLock).
 bool IsStandardOutputOrError(const FileIdentity& identity);
 int Length(int handle, int64_t& length);
 

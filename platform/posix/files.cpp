@@ -321,13 +321,54 @@ bool StillNamedBy(std::string_view path, int handle) {
     return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
+namespace {
+
+// The record locks, on bytes far beyond any file's end, so that they are
+// never in the way of a read or a write, even where a file system makes
+// such locks binding: the run's byte, which keeps two runs apart, and
+// after it one byte for each process, which tells this run's include file
+// from any other however it is reached.
+constexpr off_t RunLockAt = 0x7FFF'FFFF'0000'0000;
+off_t OwnLockAt() { return RunLockAt + 1 + getpid(); }
+
+struct flock RecordLock(short type, off_t at) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = at;
+    lock.l_len = 1;
+    return lock;
+}
+
+// 0, or why the lock was not taken. Open-file-description locks: taken
+// for the handle, as flock is, not for the process.
+int TakeRecordLock(int handle, off_t at) {
+    struct flock lock = RecordLock(F_WRLCK, at);
+    return fcntl(handle, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+// flock, and the POSIX record locks that network file systems keep on the
+// server where flock may be local to the client (NFS mounted with
+// local_lock=flock, Lustre's localflock), and that FUSE file systems may
+// forward. A file system that keeps no record locks refuses them (EINVAL,
+// ENOLCK, EOPNOTSUPP...): flock alone keeps the runs apart there.
 int LockExclusive(int handle) {
     int result;
     do {
         result = flock(handle, LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     if (result != 0) return ErrorNumberFor(errno);
+    const int record = TakeRecordLock(handle, RunLockAt);
+    if (record == EAGAIN || record == EACCES) return PermissionDenied;
+    if (record == 0) TakeRecordLock(handle, OwnLockAt());
     return 0;
+}
+
+bool ShowsThisRunsLock(int handle) {
+    struct flock probe = RecordLock(F_RDLCK, OwnLockAt());
+    return fcntl(handle, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
 int Identity(int handle, FileIdentity& identity) {
@@ -341,6 +382,7 @@ bool IsStandardOutputOrError(const FileIdentity& identity) {
     for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
         FileIdentity written{};
         if (Identity(stream, written) == 0 && written == identity) return true;
+        if (ShowsThisRunsLock(stream)) return true;
     }
     return false;
 }

@@ -230,6 +230,9 @@ int LockExclusive(int handle) {
     return 0;
 }
 
+// A file is known here by its volume and index, whatever name reaches it.
+bool ShowsThisRunsLock(int) { return false; }
+
 int Identity(int handle, FileIdentity& identity) { return IdentityOf(ToHandle(handle), identity); }
 
 bool IsStandardOutputOrError(const FileIdentity& identity) {
