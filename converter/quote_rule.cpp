@@ -17,22 +17,24 @@ constexpr std::string_view QuoteReplacement = IncludeGrammar::QuoteInString;
 [[noreturn]] void RaiseTooLong() { RaiseRunError(ErrorNumber::StringTooLong, PgmCtr::QuotedLineTooLong); }
 
 #if defined(__SSE2__)
-// A step of 32 bytes: loaded once, into registers, and stored whole at
+// A step of 64 bytes: loaded once, into registers, and stored whole at
 // `out`; which of them are a CR or a double quote, a bit each, the first
 // byte's lowest.
-constexpr size_t StepBytes = 32;
+constexpr size_t StepBytes = 64;
 
 unsigned StopBits(const __m128i bytes) {
     const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
     return static_cast<unsigned>(_mm_movemask_epi8(stops));
 }
 
-uint32_t CopyStep(char* out, const char* from) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), high);
-    return StopBits(low) | StopBits(high) << 16;
+uint64_t CopyStep(char* out, const char* from) {
+    uint64_t bits = 0;
+    for (size_t i = 0; i < StepBytes; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), bytes);
+        bits |= uint64_t{StopBits(bytes)} << i;
+    }
+    return bits;
 }
 #endif
 
@@ -66,7 +68,7 @@ QuotedPiece QuoteToLineEnd(char* out, const char* from, const char* limit) {
     // at all. The last bytes before the limit or the room's end are left
     // to the plain form.
     while (static_cast<size_t>(limit - from) >= StepBytes && static_cast<size_t>(full - out) >= StepBytes) {
-        const uint32_t bits = CopyStep(out, from);
+        const uint64_t bits = CopyStep(out, from);
         if (bits == 0) {
             from += StepBytes;
             out += StepBytes;

@@ -55,9 +55,9 @@ std::vector<std::string> Lines() {
     // The steps of the scan at every phase against the room's end (set by
     // where a first quote falls), then a quote at every offset of the last
     // steps: its expression is written furthest beyond the room.
-    for (size_t phase = 0; phase < 32; ++phase) {
-        for (size_t offset = 0; offset < 64; ++offset) {
-            const size_t fill = MaxStringLength - 31 + offset - (phase + Q.size());
+    for (size_t phase = 0; phase < 64; ++phase) {
+        for (size_t offset = 0; offset < 128; ++offset) {
+            const size_t fill = MaxStringLength - 63 + offset - (phase + Q.size());
             lines.push_back(std::string(phase, 'p') + "\"" + std::string(fill, 'f') + "\"" + std::string(40, 'r'));
         }
     }
