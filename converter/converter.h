@@ -1,8 +1,9 @@
-// What both converters share, in the order a run uses it: the session (its
-// start, the three questions, the existence check, the name rule, its
-// end), the source read as lines, the quote rule, the include file written
-// as lines, and the banner. A run is: open, read lines, quote, write lines,
-// finish.
+// What both converters share: the runner, which takes a program from its
+// command line to its status; the session (its start, the three
+// questions, the existence check, the name rule, the two files, its end);
+// the source read as lines, the quote rule, the include file written as
+// lines by the include file's grammar, and the banner. A run is: open,
+// read lines, quote, write lines, finish.
 #pragma once
 
 #include "converter/texts.h"

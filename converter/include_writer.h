@@ -1,8 +1,10 @@
 // The include file, appended to as lines ended by CR LF. The new lines
 // start at the first mark 26 within the file's last 256 bytes, or at its
-// end; the file is locked while open, and ends where the new lines end. Lines are collected and reach the file a chunk of whole lines at a
-// time, so that the file only ever ends at a whole line: with the lines of
-// the chunks it took, or as it was when it took none.
+// end; the file is locked while open, and ends where the new lines end.
+// Lines are collected here and reach the file a chunk at a time; the file
+// is guarded (HostFiles::GuardFile) so that it only ever ends at a whole
+// line, however the run ends: with the whole lines of the chunks it took,
+// or as it was when it took none.
 #pragma once
 
 #include <cstddef>
