@@ -45,7 +45,10 @@ std::string ForStandardError(std::string_view text) {
 }
 
 // "program: file: what" on standard error; an empty file is left out.
+// Nothing when standard error is the include file: the words would become
+// lines of it.
 void SayOnStandardError(std::string_view file, std::string_view what) {
+    if (!State.Include.empty() && HostFiles::IsStandardError(State.Include)) return;
     std::string line = State.ProgramName + ": ";
     if (!file.empty()) line += ForStandardError(file) + ": ";
     StandardStreams::ToError(line.append(what).append("\n"));

@@ -98,6 +98,10 @@ int Identity(int handle, FileIdentity& identity);
 // the file behind `identity`, or to the file this run holds locked
 // (ShowsThisRunsLock).
 bool IsStandardOutputOrError(const FileIdentity& identity);
+// True when standard error is written to the file that `path` names, or
+// to the file this run holds locked (ShowsThisRunsLock): whatever is said
+// there would go into it.
+bool IsStandardError(std::string_view path);
 int Length(int handle, int64_t& length);
 
 // The block reader: the next bytes of the file, read from its start on.

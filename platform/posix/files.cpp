@@ -387,6 +387,15 @@ bool IsStandardOutputOrError(const FileIdentity& identity) {
     return false;
 }
 
+bool IsStandardError(std::string_view path) {
+    struct stat error, named;
+    std::string host;
+    if (fstat(STDERR_FILENO, &error) != 0 || !S_ISREG(error.st_mode)) return false;
+    if (ShowsThisRunsLock(STDERR_FILENO)) return true;
+    return ToHostPath(path, host) && stat(host.c_str(), &named) == 0 && named.st_dev == error.st_dev &&
+           named.st_ino == error.st_ino;
+}
+
 int Length(int handle, int64_t& length) {
     struct stat status;
     if (fstat(handle, &status) != 0) return ErrorNumberFor(errno);

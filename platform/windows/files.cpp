@@ -208,15 +208,25 @@ int OpenForUpdate(std::string_view path, int& handle, bool& created) {
 // Symbolic links are rare here, and followed as the open follows them.
 int OpenForReplacing(std::string_view path, int& handle, bool& created) { return OpenForUpdate(path, handle, created); }
 
-bool StillNamedBy(std::string_view path, int handle) {
+namespace {
+
+// True when `path` names the file behind `identity`.
+bool NamesIdentity(std::string_view path, const FileIdentity& identity) {
     std::string host;
     if (!ToHostPath(path, host)) return false;
     const HANDLE named = CreateFileW(WidePath(host).c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (named == INVALID_HANDLE_VALUE) return false;
-    FileIdentity byName{}, open{};
-    const bool same = IdentityOf(named, byName) == 0 && IdentityOf(ToHandle(handle), open) == 0 && byName == open;
+    FileIdentity byName{};
+    const bool same = IdentityOf(named, byName) == 0 && byName == identity;
     CloseHandle(named);
     return same;
+}
+
+}  // namespace
+
+bool StillNamedBy(std::string_view path, int handle) {
+    FileIdentity open{};
+    return IdentityOf(ToHandle(handle), open) == 0 && NamesIdentity(path, open);
 }
 
 int LockExclusive(int handle) {
@@ -245,6 +255,16 @@ bool IsStandardOutputOrError(const FileIdentity& identity) {
         }
     }
     return false;
+}
+
+bool IsStandardError(std::string_view path) {
+    const HANDLE written = GetStdHandle(STD_ERROR_HANDLE);
+    FileIdentity of{};
+    if (written == nullptr || written == INVALID_HANDLE_VALUE || GetFileType(written) != FILE_TYPE_DISK ||
+        IdentityOf(written, of) != 0) {
+        return false;
+    }
+    return NamesIdentity(path, of);
 }
 
 int Length(int handle, int64_t& length) {

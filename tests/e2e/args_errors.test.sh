@@ -35,7 +35,7 @@ cases=(
     "a source line too long, counted|quorvel2|line.ans|new.inc|logo|15|quorvel2: line.ans: error 15 at pgm-ctr: 205: a source line is longer than 32,750 bytes|absent|"
     "the include is the source|quorvel2|logo.ans|logo.ans|logo|70|quorvel2: logo.ans: error 70 at pgm-ctr: 213: the include file is the source itself|same|"
     "the include in use by another run|quorvel|logo.ans|old.inc|logo|70|quorvel: old.inc: error 70 at pgm-ctr: 212: in use by another run|same|locked"
-    "the include is standard error|quorvel|logo.ans|old.inc|logo|70||old\\r\\nquorvel: old.inc: error 70 at pgm-ctr: 218: the include file is where standard output or error goes\\n|stderr-to-include"
+    "the include is standard error|quorvel|logo.ans|old.inc|logo|70||old\\r\\n|stderr-to-include"
     "the disk full at once|quorvel|logo.ans|full.inc|logo|61|quorvel: full.inc: error 61 at pgm-ctr: 216: disk full|same|no-room"
 )
 # Each refused name, in both programs: nothing opened or created.
