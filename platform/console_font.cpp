@@ -14,35 +14,42 @@ namespace {
 constexpr size_t LargestFont = 1 << 20;
 constexpr std::string_view GzipMagic = "\x1F\x8B";
 
+// Fonts are a few KB: the room grows a piece at a time, so that only
+// what a font needs is ever touched.
+constexpr size_t Piece = 16 * 1024;
+
 std::string ReadWhole(int handle, std::string& bytes) {
-    bytes.resize(LargestFont + 1);
-    size_t total = 0;
+    bytes.clear();
     for (;;) {
+        const size_t before = bytes.size();
+        bytes.resize(before + Piece);
         size_t got = 0;
-        if (const int error = ViewerFiles::Read(handle, bytes.data() + total, bytes.size() - total, got); error != 0) {
-            return "cannot be read: " + ViewerFiles::Words(error);
-        }
-        total += got;
-        if (got == 0 || total == bytes.size()) break;
+        const int error = ViewerFiles::Read(handle, bytes.data() + before, Piece, got);
+        bytes.resize(before + got);
+        if (error != 0) return "cannot be read: " + ViewerFiles::Words(error);
+        if (got == 0) return {};
+        if (bytes.size() > LargestFont) return "is too large for a console font";
     }
-    bytes.resize(total);
-    return total > LargestFont ? "is too large for a console font" : "";
 }
 
 std::string Gunzip(std::string& bytes) {
-    std::string plain(LargestFont + 1, '\0');
     z_stream stream{};
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return "cannot be uncompressed";
     stream.next_in = reinterpret_cast<Bytef*>(bytes.data());
     stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(plain.data());
-    stream.avail_out = static_cast<uInt>(plain.size());
-    const int result = inflate(&stream, Z_FINISH);
-    const size_t size = plain.size() - stream.avail_out;
+    std::string plain;
+    int result = Z_OK;
+    while (result == Z_OK && plain.size() <= LargestFont) {
+        const size_t before = plain.size();
+        plain.resize(before + Piece);
+        stream.next_out = reinterpret_cast<Bytef*>(plain.data() + before);
+        stream.avail_out = static_cast<uInt>(Piece);
+        result = inflate(&stream, Z_NO_FLUSH);
+        plain.resize(before + Piece - stream.avail_out);
+    }
     inflateEnd(&stream);
-    if (result == Z_BUF_ERROR && size == plain.size()) return "is too large for a console font";
+    if (plain.size() > LargestFont) return "is too large for a console font";
     if (result != Z_STREAM_END) return "is not whole gzip data";
-    plain.resize(size);
     bytes = std::move(plain);
     return {};
 }
