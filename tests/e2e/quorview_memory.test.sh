@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # quorview under an address-space limit (ulimit -v): memory that runs out
-# is one line, "quorview: out of memory", and status 2, never the C++
-# runtime's abort; a PNG image begun is removed. An include file's preview
+# is one line ("quorview: out of memory", or libpng's words) and status 2,
+# never the C++ runtime's abort; a PNG image begun is removed. An include file's preview
 # takes no more memory for a long file than for a short one.
 set -u
 bin=$1
@@ -40,7 +40,9 @@ for limit in $(seq 1000 250 8000); do
     what="ulimit -v $limit, quorview --png"
     case $status in
     0) [ -s low.png ] && [ ! -s err ] || fail "$what: status 0 without a whole image ($(cat err))" ;;
-    2) [ "$(cat err)" = "quorview: out of memory" ] || fail "$what: standard error: $(cat err)"
+    # Memory that libpng or zlib found short is said in their words.
+    2) grep -qxE "quorview: (out of memory|menu.ans: libpng failed: insufficient memory)" err ||
+           fail "$what: standard error: $(cat err)"
        [ ! -e low.png ] || fail "$what: low.png was left behind"
        refusals=$((refusals + 1)) ;;
     139) [ ! -s err ] || fail "$what: a failed start said: $(cat err)" ;;
