@@ -35,10 +35,10 @@ enum class Input { Terminal, Pipe };
 // How far the decoder is between two calls.
 enum class Phase {
     BetweenKeys,
-    Escape,           // ESC taken, maybe more ESCs (Alt)
-    ControlSequence,  // ESC [ taken
-    LinuxFunctionKey, // ESC [ [ taken: the Linux console's F1 to F5 end in one letter
-    SequenceRest,     // ESC [ or ESC O, and maybe parameters, taken: up to the final byte
+    Escape,            // ESC taken, maybe more ESCs (Alt)
+    ControlSequence,   // ESC [ taken
+    LinuxFunctionKey,  // ESC [ [ taken: the Linux console's F1 to F5 end in one letter
+    SequenceRest,      // ESC [ or ESC O, and maybe parameters, taken: up to the final byte
 };
 
 // The decoding of one input: starts as given, and each call moves it on.
