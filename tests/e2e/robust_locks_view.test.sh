@@ -16,7 +16,7 @@ source "$(dirname "$0")/robust_lib.sh"
 require_tools quorvel_faults quorvel2_faults
 fresh_work
 
-command -v bindfs > /dev/null || skip_test "no bindfs (a FUSE file system) to make a second view of a folder"
+command -v bindfs > /dev/null || skip_test "no bindfs (a FUSE file system) to make a second view of a folder (Debian: apt-get install bindfs)"
 [ -c /dev/fuse ] || skip_test "no /dev/fuse: FUSE cannot run here"
 mkdir real view
 bindfs --multithreaded --enable-lock-forwarding real view 2> bindfs.err ||
