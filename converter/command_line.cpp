@@ -32,11 +32,13 @@ std::string Help(const ProgramTexts& program) {
            "  -V, --version  show the version and end\n"
            "      --         what follows is SOURCE INCLUDE NAME, even if it begins with -\n"
            "\n"
-           "NAME is a BASIC variable name: a letter, then letters, digits and periods,\n"
-           "with an optional $ at its end (added when missing).\n"
+           "NAME is the variable's name, a $ added unless it ends in one; one that is no\n"
+           "BASIC variable name (a letter, then letters, digits and periods, an optional\n"
+           "$ last) is warned of and taken.\n"
            "\n"
            "Exit status: 0 converted; 1 SOURCE does not exist; 2 a wrong command line;\n"
-           "3 NAME is not a variable name; otherwise the error number of a fatal error.\n";
+           "3 NAME holds the mark 26, a CR or an LF, or is longer than 255 characters;\n"
+           "otherwise the error number of a fatal error.\n";
 }
 
 Request Answer(int status) {

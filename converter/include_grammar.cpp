@@ -16,6 +16,10 @@ bool IsVariableName(std::string_view name) {
     return std::all_of(name.begin(), name.end(), [](char c) { return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '.'; });
 }
 
+bool BreaksTheFile(std::string_view name) {
+    return name.find_first_of(std::string_view("\x1a\r\n", 3)) != std::string_view::npos;
+}
+
 std::string VariableName(std::string_view name) {
     std::string full(name);
     if (!full.ends_with('$')) full.push_back('$');

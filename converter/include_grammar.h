@@ -49,9 +49,15 @@ inline constexpr std::string_view QuoteInString = "\"+chr$(34)+\"";
 inline constexpr std::string_view StringClose = "\"+CHR$(13,10)";
 
 // The name rule: an ASCII letter, then ASCII letters, digits and periods,
-// and an optional "$" at its end. The file's names are the names that
-// pass it, with the "$" added where it is missing (VariableName).
+// and an optional "$" at its end. The file's names are the names given,
+// with a "$" added unless the last character already is one
+// (VariableName): an empty one becomes "$", "logo " becomes "logo $". A
+// name that breaks the rule is taken all the same (the converters warn of
+// it); one that would break the file for later runs is not: the mark, CR
+// or LF in it (BreaksTheFile). Nor is one longer than a typed answer.
+inline constexpr size_t LongestName = 255;
 bool IsVariableName(std::string_view name);
+bool BreaksTheFile(std::string_view name);
 std::string VariableName(std::string_view name);
 
 }  // namespace IncludeGrammar

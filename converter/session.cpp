@@ -14,9 +14,13 @@ namespace {
 constexpr std::string_view SourcePrompt = "Full pathname to ANSI/ASCII file: ";
 constexpr std::string_view IncludePrompt = "Full pathname to .INC file      : ";
 constexpr std::string_view SourceMissing = "ANSI/ASCII file doesn't exist!";
-constexpr std::string_view NameRefused = "Not a variable name! Use a letter, then letters, digits, periods; $ last.";
+constexpr std::string_view NameRefused = "Name refused! It holds an end-of-file mark, a CR or an LF.";
+constexpr std::string_view NameBreaksTheFile =
+    "NAME holds an end-of-file mark (26), a CR or an LF, which would break the include file";
+constexpr std::string_view NameTooLong = "NAME is longer than 255 characters, which no answer to the question can be";
 constexpr std::string_view NameRule =
-    "not a BASIC variable name (a letter, then letters, digits and periods, and an optional $ at its end)";
+    "warning: not a BASIC variable name (a letter, then letters, digits and periods, and an optional $ at its end); "
+    "written as ";
 constexpr std::string_view LineFeedsOnly =
     "warning: lines end in LF alone, which does not end a line here; try --lf";
 
@@ -147,12 +151,24 @@ bool CheckSource() {
     return false;
 }
 
+// The name as given, "$" added; refused only when the include file would
+// not stand it. The name itself is not shown with the refusal: it may be
+// many lines long.
 bool ApplyNameRule() {
-    if (!IncludeGrammar::IsVariableName(State.Target)) {
-        Say(State.Target, NameRefused, NameRule);
+    if (IncludeGrammar::BreaksTheFile(State.Target)) {
+        Say({}, NameRefused, NameBreaksTheFile);
         return false;
     }
+    // Only an argument can be longer (a typed answer holds 255 at most).
+    if (State.Target.size() > IncludeGrammar::LongestName) {
+        SayOnStandardError({}, NameTooLong);
+        return false;
+    }
+    const bool ruleBroken = !IncludeGrammar::IsVariableName(State.Target);
     State.Target = IncludeGrammar::VariableName(State.Target);
+    if (ruleBroken && StandardErrorTakesExtras()) {
+        SayOnStandardError({}, std::string(NameRule) + "'" + ForStandardError(State.Target) + "'");
+    }
     return true;
 }
 

@@ -58,13 +58,16 @@ TEST_F(SessionTest, TheQuestionsLineUpAndKeepTheAnswersAsTyped) {
     EXPECT_EQ(ReadBytes(folder / "out, put.inc"), "\r\n\r\n");
 }
 
+// Any name the include file stands, BASIC's or not, a "$" added unless it
+// ends in one.
 TEST_F(SessionTest, TheNameRuleEndsAVariableNameInADollarSign) {
     struct Case {
         std::string Typed;
         std::string Name;
     };
     const Case cases[] = {
-        {"logo", "logo$"}, {"logo$", "logo$"}, {"t$", "t$"}, {"Menu.2", "Menu.2$"}, {"z9.$", "z9.$"},
+        {"logo", "logo$"}, {"logo$", "logo$"}, {"t$", "t$"},     {"Menu.2", "Menu.2$"}, {"z9.$", "z9.$"},
+        {"", "$"},         {"logo ", "logo $"}, {"a$b", "a$b$"}, {"logo$$", "logo$$"},  {"\x82t", "\x82t$"},
     };
     for (const Case& c : cases) {
         Answer({"a", "b", c.Typed});
@@ -73,16 +76,15 @@ TEST_F(SessionTest, TheNameRuleEndsAVariableNameInADollarSign) {
     }
 }
 
-// A name no compiler takes, or one that ends in the mark 26, would break
-// the include file: refused on the row below the answers, unchanged.
-TEST_F(SessionTest, TheNameRuleRefusesWhatIsNoVariableName) {
-    const std::string refused[] = {"",     "$",     "logo ",  "a$b",       "logo$$", "1st",  ".a",
-                                   "my-var", "a_b", "logo\x1a", "\x82t", "t\x82",  "a b"};
+// A name that holds the mark 26, a CR or an LF would break the include
+// file for later runs: refused on the row below the answers, unchanged.
+TEST_F(SessionTest, TheNameRuleRefusesWhatWouldBreakTheFile) {
+    const std::string refused[] = {"logo\x1a", "a\rb", "\x1a"};
     for (const std::string& name : refused) {
         Answer({"a", "b", name});
         EXPECT_FALSE(ConverterSession::ApplyNameRule()) << '"' << name << '"';
         EXPECT_EQ(ConverterSession::TargetName(), name);
-        EXPECT_EQ(RowText(4), "Not a variable name! Use a letter, then letters, digits, periods; $ last.") << name;
+        EXPECT_EQ(RowText(4), "Name refused! It holds an end-of-file mark, a CR or an LF.") << name;
         EXPECT_EQ(Console::CursorRow(), 5);
     }
 }

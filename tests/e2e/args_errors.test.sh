@@ -17,7 +17,7 @@ printf 'old\r\n' > old.inc
 
 first='t$ = ""\r\n'
 A='t$=t$+"A"+CHR$(13,10)\r\n'
-rule='not a BASIC variable name (a letter, then letters, digits and periods, and an optional $ at its end)'
+rule='NAME holds an end-of-file mark (26), a CR or an LF, which would break the include file'
 
 # what | program | source | include | name | status | standard error | include afterwards
 # ("absent": no file created at all; "same": as it was; otherwise its bytes
@@ -40,9 +40,8 @@ cases=(
 )
 # Each refused name, in both programs: nothing opened or created.
 for program in quorvel quorvel2; do
-    for name in '' '$' 'my-var 1' 'logo ' '1st' 'a$b' 'logo$$' 'a_b' $'logo\x1a' $'caf\xc3\xa9'; do
-        shown=${name:+$name: }
-        cases+=("the name '$name'|$program|logo.ans|new.inc|$name|3|$program: $shown$rule|absent|")
+    for name in $'logo\x1a' $'a\rb'; do
+        cases+=("the name '$name'|$program|logo.ans|new.inc|$name|3|$program: $rule|absent|")
     done
 done
 

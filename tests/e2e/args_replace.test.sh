@@ -22,7 +22,7 @@ printf 'A\r\nB\r\n' > logo.ans
 # replacing has no use for.
 old='REM old\r\nREM more\r\n\032\032'
 long='error 15 at pgm-ctr: 205: a source line is longer than 32,750 bytes'
-rule='not a BASIC variable name (a letter, then letters, digits and periods, and an optional $ at its end)'
+rule='NAME holds an end-of-file mark (26), a CR or an LF, which would break the include file'
 
 # The output of PROGRAM for SOURCE under NAME, as a run into a new file writes it.
 for program in quorvel quorvel2; do
@@ -52,7 +52,7 @@ for program in quorvel quorvel2; do
         "a file size limit|$program|--replace|big|$old|logo|no-room|61|$program: old.inc: error 61 at pgm-ctr: 216: disk full"
         "a file size limit, new file|$program|--replace|big|absent|logo|no-room|61|$program: old.inc: error 61 at pgm-ctr: 216: disk full"
         "a missing source|$program|--replace|nosuch|$old|logo||1|$program: nosuch.ans: ANSI/ASCII file doesn't exist!"
-        "a refused name|$program|--replace|logo|$old|a-b||3|$program: a-b: $rule"
+        "a refused name|$program|--replace|logo|$old|$(printf 'a\032b')||3|$program: $rule"
     )
 done
 for case in "${cases[@]}"; do

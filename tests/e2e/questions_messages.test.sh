@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The interactive mode's messages besides the screen's own, through the real
 # programs with the answers through a pipe and the screen as text. A name
-# that is no BASIC variable name: the message on the row below the answers,
-# status 3, nothing on standard error, no file created or changed. A fatal
+# that would break the include file (the mark 26 in it): the message on the
+# row below the answers, status 3, nothing on standard error, no file
+# created or changed. A fatal
 # error: the screen's report as ever, and with standard error not the
 # screen (a file here), the same error explained there in one line.
 source "$(dirname "$0")/pipe_lib.sh"
@@ -11,7 +12,7 @@ printf 'A\r\nB\r\n' > logo.ans
 printf 'old\r\n' > old.inc
 mkdir -p folder
 { printf 'A\r\n'; head -c 32751 /dev/zero | tr '\0' 'l'; printf '\r\n'; } > line.ans
-refused="Not a variable name! Use a letter, then letters, digits, periods; $ last."
+refused="Name refused! It holds an end-of-file mark, a CR or an LF."
 declare -A third=([quorvel]="String variable to create       :" [quorvel2]="String array to create          :")
 
 listing() { find . -path ./out -prune -o -path ./err -prune -o -print | sort; md5sum old.inc; }
@@ -21,7 +22,7 @@ row_below() { printf '%s\n' "$SCREEN" | sed -n "/^$(printf '%s' "$1" | sed 's/[]
 # --- refused names ------------------------------------------------------------------
 for program in quorvel quorvel2; do
     for include in old.inc new.inc; do
-        for name in '' '$' 'my-var' '1st' 'a$b' 'logo$$' 'a_b' '.a' $'logo\x1a' $'\x01x' 'café'; do
+        for name in $'logo\x1a' $'\x1a'; do
             what="$program, the name '$name' into $include"
             files=$(listing)
             SCREEN=$(printf '%s\n' logo.ans "$include" "$name" | "$bin/$program" 2> err)
