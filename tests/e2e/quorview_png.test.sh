@@ -45,6 +45,9 @@ rm -f probe.png
 
 # --- a font that cannot be used: said at once, with what is wrong -----------
 mkfifo fifo.psf
+# A PSF2 font of 256 glyphs of 8x16, each stored in 32 bytes.
+{ printf '\x72\xb5\x4a\x86\0\0\0\0\x20\0\0\0\0\0\0\0\0\x01\0\0\x20\0\0\0\x10\0\0\0\x08\0\0\0'
+  head -c 8192 /dev/zero; } >padded.psf
 # PREFIX -- ARGUMENTS | standard error (a pattern for grep -x)
 font_cases=(
     "env QUORVIEW_FONT=$work/no-font -- --png menu.png menu.ans|quorview: the font $work/no-font (\$QUORVIEW_FONT) is missing (no such file)"
@@ -53,6 +56,8 @@ font_cases=(
     "-- --font $work/fifo.psf --png menu.png menu.ans|quorview: the font $work/fifo.psf is not an ordinary file (a device, FIFO or socket)"
     "-- --font /dev/zero --png menu.png menu.ans|quorview: the font /dev/zero is not an ordinary file (a device, FIFO or socket)"
     "-- --font $work/folder --png menu.png menu.ans|quorview: the font $work/folder is a directory"
+    "-- --font $work/padded.psf --png menu.png menu.ans|quorview: the font $work/padded.psf has glyphs of 8x16 stored in 32 bytes each, where 8x16 takes 16"
+    "env QUORVIEW_FONT=$work/padded.psf -- --png menu.png menu.ans|quorview: the font $work/padded.psf (\$QUORVIEW_FONT) has glyphs of 8x16 stored in 32 bytes each, where 8x16 takes 16"
 )
 for case in "${font_cases[@]}"; do
     IFS='|' read -r command pattern <<<"$case"
