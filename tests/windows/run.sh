@@ -92,10 +92,11 @@ run_both "quorview --help" quorview "" --help
 run_both "quorview, a missing file" quorview "" nothere.ans
 run_both "quorview, a folder" quorview "" folder
 
-# quorview --png: the same image byte for byte, the font read from the
-# Linux host's console fonts through wine's Z: drive; the same statuses and
-# messages when the image cannot be written, and without a font, where the
-# Windows build says how to name one. Skipped, saying why, when
+# quorview --png: the same image byte for byte, both builds given the same
+# font of the Linux host's console fonts (through wine's Z: drive), as
+# Windows has none of its own to serve a SAUCE record's font name; the
+# same statuses and messages when the image cannot be written, and without
+# a font, where the Windows build says how to name one. Skipped, saying why, when
 # quorview.exe was built without libpng (build-windows/deps/status tells).
 font=/usr/share/consolefonts/default8x16.psf.gz
 unset QUORVIEW_FONT
@@ -106,23 +107,29 @@ if grep -q "built without libpng" probe.err; then
 elif [ ! -f "$font" ]; then
     echo "skipped: quorview.exe --png, as there is no $font (apt-get install console-data)"
 else
-    win_env=("QUORVIEW_FONT=Z:${font//\//\\}")
-    for source in menu.ans screen.ans tall.ans png_screen.ans sauce.ans bytes.ans; do
+    lin_env=("QUORVIEW_FONT=$font") win_env=("QUORVIEW_FONT=Z:${font//\//\\}")
+    for source in menu.ans screen.ans tall.ans png_screen.ans bytes.ans; do
         run_both "quorview --png, $source" quorview "" --png out.png "$source"
     done
+    # The record's width, iCE colours and 9-pixel letters, in --font's
+    # font rather than the one it names.
+    cp "$font" files/
+    run_both "quorview --png --font, sauce.ans" quorview "" --png out.png --font "${font##*/}" sauce.ans
     run_both "quorview --png - --size 40x10, menu.ans" quorview "" --png - --size 40x10 menu.ans
     run_both "quorview --png, a missing folder" quorview "" --png nofolder/out.png menu.ans
     run_both "quorview --png, a folder" quorview "" --png folder menu.ans
     run_both "quorview --png, the file shown" quorview "" --png menu.ans menu.ans
     lin_env=(QUORVIEW_FONT=menu.ans) win_env=(QUORVIEW_FONT=menu.ans)
     run_both "quorview --png, a font that is not one" quorview "" --png out.png menu.ans
-    remedy="set QUORVIEW_FONT to a PSF font of 8x16 glyphs, such as default8x16.psf.gz of Debian's console-data"
-    lin_env=(QUORVIEW_FONT=nothere.psf.gz) win_env=()
-    win_message="quorview: --png needs the PC font: $remedy"
-    run_both "quorview --png, no font" quorview "" --png out.png menu.ans
-    win_env=(QUORVIEW_FONT=nothere.psf.gz)
-    win_message="quorview: --png needs the PC font nothere.psf.gz: $remedy"
+    lin_env=() win_env=()
+    run_both "quorview --png --font, a font that is not one" quorview "" --png out.png --font menu.ans menu.ans
+    run_both "quorview --png --font, a missing font" quorview "" --png out.png --font nothere.psf.gz menu.ans
+    lin_env=(QUORVIEW_FONT=nothere.psf.gz) win_env=(QUORVIEW_FONT=nothere.psf.gz)
     run_both "quorview --png, a missing font" quorview "" --png out.png menu.ans
+    remedy="set QUORVIEW_FONT or give --font: a PSF font of 8x16 glyphs, such as default8x16.psf.gz of Debian's console-data"
+    lin_env=(QUORVIEW_FONT=nothere.psf.gz) win_env=()
+    win_message="quorview: --png needs a PC font: $remedy"
+    run_both "quorview --png, no font" quorview "" --png out.png menu.ans
     lin_env=() win_env=() win_message=
 fi
 
