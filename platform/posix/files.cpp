@@ -308,6 +308,15 @@ int OpenForReplacing(std::string_view path, int& handle, bool& created) {
     handle = memfd_create("quorvel-stand-in", MFD_CLOEXEC);
     created = false;
     if (handle < 0) return ErrorNumberFor(errno);
+    // The replacement takes its permissions: those of a file made anew.
+    const mode_t mask = umask(0);
+    umask(mask);
+    if (fchmod(handle, 0666 & ~mask) != 0) {
+        const int error = errno;
+        close(handle);
+        handle = NoHandle;
+        return ErrorNumberFor(error);
+    }
     StandIn.Handle = handle;
     return 0;
 }

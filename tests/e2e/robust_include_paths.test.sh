@@ -75,6 +75,8 @@ for program in quorvel quorvel2; do
     ln -s nowhere.inc run.inc
     "$bin/$program" --replace logo.ans run.inc v 2> err || fail "$what: exit status $?: $(cat err)"
     [ -f run.inc ] && [ ! -L run.inc ] || fail "$what: the link was not replaced by a file"
+    [ "$(stat -c %a run.inc)" = "$(printf '%o' $((0666 & ~$(umask))))" ] ||
+        fail "$what: mode $(stat -c %a run.inc), not that of a new file"
     cmp -s run.inc "$program.alone" || fail "$what: not the run's output"
     [ -e nowhere.inc ] && fail "$what: made a file where the link led"
     rm -f run.inc
