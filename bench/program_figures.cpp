@@ -92,6 +92,13 @@ double Ratio(const std::vector<double>& measured, const std::vector<double>& ref
     return Table::Median(measured) / Table::Median(reference);
 }
 
+// The ratio of the medians, which the target holds, and of the 75th
+// percentiles beside it: "1.19x, p75 1.21x".
+std::string RatiosOf(const std::vector<double>& measured, const std::vector<double>& reference) {
+    const double p75 = Table::Percentile75(measured) / Table::Percentile75(reference);
+    return Table::Fixed(Ratio(measured, reference), 2) + "x, p75 " + Table::Fixed(p75, 2) + "x";
+}
+
 // A row against a reference with no target.
 void PrintToWatch(const std::string& figure, const std::vector<double>& measured, const std::string& referenceName,
                   const std::vector<double>& reference) {
@@ -110,7 +117,7 @@ void PrintTimes(const std::string& figure, const TimedCase& c, const Timings& ti
     const std::string referenceName = ReferenceName(c);
     const double ratio = Ratio(timings.Conversions, reference);
     Table::Print({figure, Table::MillisecondsOf(timings.Conversions),
-                  referenceName + " " + Table::MillisecondsOf(reference), Table::Fixed(ratio, 2) + "x",
+                  referenceName + " " + Table::MillisecondsOf(reference), RatiosOf(timings.Conversions, reference),
                   "<= " + Table::Fixed(c.Target, 2) + "x " + referenceName, Verdict(ratio <= c.Target)});
     PrintToWatch("  floor: read it, write as many bytes", timings.Floors, "cp", timings.Copies);
 }

@@ -13,8 +13,8 @@ namespace {
 constexpr int FigureWidth = 46;
 constexpr int MeasuredWidth = 22;
 constexpr int ReferenceWidth = 33;
-constexpr int RatioWidth = 12;
-constexpr int TargetWidth = 22;
+constexpr int RatioWidth = 18;
+constexpr int TargetWidth = 23;
 constexpr int VerdictWidth = 13;
 
 bool Missed = false;

@@ -52,8 +52,9 @@ void RunSpeed(const std::string& programs, const Sources& sources, const Source&
         theirs.push_back(b);
     }
     const double ratio = Table::Median(theirs) / Table::Median(ours);
+    const double p75 = Table::Percentile75(theirs) / Table::Percentile75(ours);
     Table::Print({figure, Table::MillisecondsOf(ours), "libvterm " + Table::MillisecondsOf(theirs),
-                  Table::Fixed(ratio, 1) + "x faster", ">= " + Table::Fixed(SpeedTarget, 0) + "x faster",
+                  Table::Fixed(ratio, 1) + "x, p75 " + Table::Fixed(p75, 1) + "x", ">= " + Table::Fixed(SpeedTarget, 0) + "x faster (median)",
                   Verdict(ratio >= SpeedTarget)});
 }
 
