@@ -80,6 +80,17 @@ cmp -s out menu.png || fail "to standard output: not the bytes of the file"
 run 0 "" "--png=FILE" -- --png=equals.png menu.ans
 cmp -s equals.png menu.png || fail "--png=FILE: not the same image"
 
+# Another font: --font's, or QUORVIEW_FONT's, the same image; an 8x8 font
+# with a Unicode table makes rows of 8 pixels (an 80x25 console, 200 high).
+height() { od -An -tu1 -j20 -N4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'; }
+small=/usr/share/consolefonts/lat9u-08.psf.gz
+run 0 "" "--font, 8x8" -- --png small.png --font "$small" menu.ans
+[ "$(height small.png)" = 200 ] || fail "--font, 8x8: the image is $(height small.png) pixels high"
+run 0 "" "QUORVIEW_FONT, 8x8" env QUORVIEW_FONT="$small" -- --png small-env.png menu.ans
+cmp -s small.png small-env.png || fail "QUORVIEW_FONT: not the image of --font's font"
+run 0 "" "--font over QUORVIEW_FONT" env QUORVIEW_FONT="$work/menu.ans" -- --png small-both.png --font "$small" menu.ans
+cmp -s small.png small-both.png || fail "--font over QUORVIEW_FONT: not the image of --font's font"
+
 # An include file's picture is the one of the text it rebuilds, for both
 # converters (the source's lines all end in CR LF; 50 of them, so that
 # rows scroll off, in fewer bytes than a door's string holds).
