@@ -11,7 +11,6 @@ namespace IncludeFile {
 namespace {
 
 using IncludeGrammar::Declaration;
-using IncludeGrammar::EndOfFileMark;
 using IncludeGrammar::LargestCount;
 using IncludeGrammar::LineEnd;
 constexpr std::string_view EmptyWork = IncludeGrammar::EmptyText;
