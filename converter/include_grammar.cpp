@@ -26,4 +26,8 @@ std::string VariableName(std::string_view name) {
     return full;
 }
 
+bool IsWrittenName(std::string_view name) {
+    return name.ends_with('$') && name.size() <= LongestName + 1 && !BreaksTheFile(name);
+}
+
 }  // namespace IncludeGrammar

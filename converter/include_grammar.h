@@ -59,5 +59,8 @@ inline constexpr size_t LongestName = 255;
 bool IsVariableName(std::string_view name);
 bool BreaksTheFile(std::string_view name);
 std::string VariableName(std::string_view name);
+// A name as it stands in the file: what VariableName makes of a name that
+// is taken.
+bool IsWrittenName(std::string_view name);
 
 }  // namespace IncludeGrammar

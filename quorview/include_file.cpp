@@ -79,8 +79,7 @@ std::string Folded(std::string_view name) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The name rule, with the "$" the converters always end it with.
-bool IsName(std::string_view name) { return name.ends_with('$') && IncludeGrammar::IsVariableName(name); }
+bool IsName(std::string_view name) { return IncludeGrammar::IsWrittenName(name); }
 
 // Plain decimal digits as the converters write them: no sign, no blank, no
 // leading zero. Empty when it is one, otherwise what is wrong.
@@ -153,22 +152,29 @@ std::string Parse(std::string_view line, Statement& statement) {
         statement.Name = line.substr(0, line.size() - NameWork.size());
         return IsName(statement.Name) ? std::string() : UnknownForm(line);
     }
-    const size_t open = line.find(IncludeGrammar::IndexOpen);
-    if (open == std::string_view::npos) return UnknownForm(line);
+    // A name may hold '(' and blanks itself: a dim's count is in its last
+    // parentheses, an element's index in the first ones before ") = " that
+    // follow a name.
     if (line.starts_with(Declaration)) {
+        const size_t open = line.rfind(IncludeGrammar::IndexOpen);
         statement.Kind = Form::Declaration;
+        if (open == std::string_view::npos || open < Declaration.size()) return UnknownForm(line);
         statement.Name = line.substr(Declaration.size(), open - Declaration.size());
         if (!IsName(statement.Name) || line.back() != IncludeGrammar::IndexClose) return UnknownForm(line);
         return Number(line.substr(open + 1, line.size() - open - 2), statement.Number);
     }
     statement.Kind = Form::Element;
-    statement.Name = line.substr(0, open);
-    const size_t close = line.find(Assignment, open);
-    if (!IsName(statement.Name) || close == std::string_view::npos) return UnknownForm(line);
-    if (std::string wrong = Number(line.substr(open + 1, close - open - 1), statement.Number); !wrong.empty()) {
-        return wrong;
+    for (size_t close = line.find(Assignment); close != std::string_view::npos;
+         close = line.find(Assignment, close + 1)) {
+        const size_t open = line.rfind(IncludeGrammar::IndexOpen, close);
+        if (open == std::string_view::npos || !IsName(line.substr(0, open))) continue;
+        statement.Name = line.substr(0, open);
+        if (std::string wrong = Number(line.substr(open + 1, close - open - 1), statement.Number); !wrong.empty()) {
+            return wrong;
+        }
+        return StringExpression(line.substr(close + Assignment.size()), statement.Text);
     }
-    return StringExpression(line.substr(close + Assignment.size()), statement.Text);
+    return UnknownForm(line);
 }
 
 std::string LineText(size_t number) { return "line " + std::to_string(number); }

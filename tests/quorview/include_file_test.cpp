@@ -78,6 +78,13 @@ TEST(IncludeFile, TheFormsTheConvertersWrite) {
              {Lines({"t$ = \"\"", "t$=t$+\"1\"+CHR$(13,10)", "a$ = t$", "dim b$(1)", "b$(1) = \"2\"+CHR$(13,10)",
                      "t$ = \"\"", "t$=t$+\"3\"+CHR$(13,10)", "A$ = t$"}),
               "a$=3/ | b$()=2/"},
+             // Names are taken as given, a "$" added: blanks, a digit first,
+             // parentheses and the empty name stand in the file as they are.
+             {Lines({"t$ = \"\"", "t$=t$+\"a\"+CHR$(13,10)", "logo $ = t$", "t$ = \"\"", "1st$ = t$"}),
+              "logo $=a/ | 1st$="},
+             {Lines({"t$ = \"\"", "$ = t$"}), "$="},
+             {Lines({"dim a(b$(1)", "a(b$(1) = \"x) = y\"+CHR$(13,10)", "dim $(1)", "$(1) = \"z\"+CHR$(13,10)"}),
+              "a(b$()=x) = y/ | $()=z/"},
              // The file ends at its first mark, which a converter writes over.
              {Quorvel + "\x1a" + "garbage", "logo$=" + Rebuilt},
              {"", ""},
@@ -105,7 +112,8 @@ TEST(IncludeFile, EveryWrongLineIsNamedByItsNumber) {
              {start + Lines({"t$=t$+\"a\"+CHR$(13,10) ' note"}), "line 2: after the string comes '+CHR$(13,10) ' note', not +CHR$(13,10)"},
              {start + Lines({"t$=t$+'a'+CHR$(13,10)"}), "line 2: a string begins with a double quote, not ''a'+CHR$(13,10)'"},
              {start + Lines({"logo = t$"}), "line 2: not a statement that quorvel or quorvel2 writes: 'logo = t$'"},
-             {start + Lines({"1logo$ = t$"}), "line 2: not a statement that quorvel or quorvel2 writes: '1logo$ = t$'"},
+             {start + Lines({"logo\rx$ = t$"}), "line 2: a CR inside the line, where lines end at CR LF"},
+             {dim + Lines({"a$ (1) = \"x\"+CHR$(13,10)"}), "line 2: not a statement that quorvel or quorvel2 writes: 'a$ (1) = \"x\"+CHR$(13,10)'"},
              {Lines({"DIM a$(2)"}), "line 1: not a statement that quorvel or quorvel2 writes: 'DIM a$(2)'"},
              {Lines({"dim a$(02)"}), "line 1: not a number as the converters write one: '02'"},
              {Lines({"dim a$(-1)"}), "line 1: not a number as the converters write one: '-1'"},
