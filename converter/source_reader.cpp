@@ -1,6 +1,11 @@
 #include "converter/source_reader.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "converter/quote_rule.h"
 #include "converter/texts.h"
@@ -106,7 +111,81 @@ void ConsumeLineEnd(size_t stop) {
     }
 }
 
+// Where the line after the CR at `cr` starts: an LF right after it is
+// part of the line end. The CR is not the scan's last byte.
+const char* AfterLineEnd(const char* cr) { return cr[1] == LineFeed ? cr + 2 : cr + 1; }
+
+#if defined(__SSE2__)
+constexpr size_t WordBytes = 64;
+
+// A bit for each CR among the 64 bytes at `at`, the first byte's lowest.
+uint64_t CarriageReturnBits(const char* at) {
+    uint64_t bits = 0;
+    for (size_t i = 0; i < WordBytes; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+        const auto crs = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(CarriageReturn))));
+        bits |= uint64_t{crs} << i;
+    }
+    return bits;
+}
+#endif
+
 }  // namespace
+
+CountedLines CountLinesPlainly(const char* from, const char* limit, size_t most, size_t longest) {
+    CountedLines counted{0, from};
+    for (const char* at = from; counted.Lines < most && at + 1 < limit; ++at) {
+        if (*at != CarriageReturn) {
+            if (static_cast<size_t>(at + 1 - counted.After) > longest) break;
+            continue;
+        }
+        ++counted.Lines;
+        counted.After = AfterLineEnd(at);
+        at = counted.After - 1;
+    }
+    return counted;
+}
+
+CountedLines CountLines(const char* from, const char* limit, size_t most, size_t longest) {
+    CountedLines counted{0, from};
+#if defined(__SSE2__)
+    // Whole words of 64 bytes before the limit's last byte: a word's CRs
+    // are counted at once when they are not more than are left to count
+    // and the line before the first one is not too long (the ones after it
+    // are shorter than a word, so no longer than the longest, which is
+    // never shorter than a word here).
+    const char* at = from;
+    if (longest >= WordBytes) {
+        for (; limit - 1 - at >= static_cast<ptrdiff_t>(WordBytes); at += WordBytes) {
+            // Bytes before After belong to a line end already counted.
+            uint64_t bits = CarriageReturnBits(at);
+            if (counted.After > at) bits &= ~uint64_t{0} << (counted.After - at);
+            if (bits == 0) {
+                if (static_cast<size_t>(at + WordBytes - counted.After) > longest) break;
+                continue;
+            }
+            const auto crs = static_cast<size_t>(std::popcount(bits));
+            const char* const first = at + std::countr_zero(bits);
+            if (crs > most - counted.Lines || static_cast<size_t>(first - counted.After) > longest) break;
+            counted.Lines += crs;
+            counted.After = AfterLineEnd(at + (63 - std::countl_zero(bits)));
+        }
+    }
+    // The rest, and a word whose CRs cannot all be counted at once.
+    const CountedLines rest = CountLinesPlainly(counted.After, limit, most - counted.Lines, longest);
+    return {counted.Lines + rest.Lines, rest.After};
+#else
+    return CountLinesPlainly(from, limit, most, longest);
+#endif
+}
+
+size_t SkipLines(size_t most) {
+    if (State.Start >= State.MarkAt || !State.LineRead || State.LineFeedEnds || State.LineFeedMayFollow) return 0;
+    const CountedLines counted =
+        CountLines(State.Buffer + State.Start, State.Buffer + State.MarkAt, most, MaxStringLength);
+    State.Start = static_cast<size_t>(counted.After - State.Buffer);
+    return counted.Lines;
+}
 
 void Open(std::string_view path, bool lineFeedEnds) {
     Converter::RefuseUnopenablePath(path, PgmCtr::OpenSource);

@@ -39,7 +39,27 @@ std::string_view ReadLine();
 // most lines in one pass over their bytes; the end of what it wrote, with
 // the same errors. `out` has room for MaxStringLength bytes.
 char* ReadLineQuotedInto(char* out);
+// For a count of the lines: up to `most` of the next lines read and
+// counted without a call a line, where ReadLine would return each of them
+// within the block read and raise nothing (a line ended by a CR that is
+// not the block's last byte, an LF after it consumed, shorter than the
+// longest string); 0 where it cannot, and the lines are then read as
+// usual. How many were skipped.
+size_t SkipLines(size_t most);
 void Close();
+
+// The skip's scan, from the start of a line up to `limit`: the lines ended
+// by a CR before the limit's last byte, at most `most` of them and each at
+// most `longest` bytes long (its line end left out), are counted; the
+// first that is not ends it. Lines is their count, After where the next
+// line starts (after the last CR and an LF directly after it). A SIMD
+// routine: CountLinesPlainly, a byte at a time, is its specification.
+struct CountedLines {
+    size_t Lines;
+    const char* After;
+};
+CountedLines CountLines(const char* from, const char* limit, size_t most, size_t longest);
+CountedLines CountLinesPlainly(const char* from, const char* limit, size_t most, size_t longest);
 
 // True when, since the open, the first line held an LF and was not ended
 // by a CR (a source with Unix line ends read the DOS way), lone LFs not

@@ -1,6 +1,9 @@
 // The source read as lines: the line ends, the end-of-file mark, lines that
 // cross the blocks the file is read in, and the length limit.
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -194,6 +197,63 @@ TEST_F(SourceReaderTest, ALineLongerThanTheLongestStringIsError15) {
     for (const std::string& bytes : inputs) {
         EXPECT_EQ(RaisedBy([&] { LinesOf(bytes); }), (RunError{15, PgmCtr::SourceLineTooLong}))
             << bytes.size() << " bytes";
+    }
+}
+
+// The count's scan, fast and plain, on the same random texts: the same
+// lines counted and the same place after them, whatever the most lines
+// and the longest line allowed.
+TEST(LineCount, TheFastFormDoesWhatThePlainFormDoes) {
+    std::mt19937 random(20270102);
+    constexpr char Bytes[] = {'\r', '\n', 'x', '"', '\r', 'y'};
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(random() % 700, 'a');
+        const unsigned crsIn = 1 + random() % 200;  // one byte in this many is from Bytes
+        for (char& c : text) {
+            if (random() % crsIn == 0) c = Bytes[random() % std::size(Bytes)];
+        }
+        const size_t longest = std::vector<size_t>{0, 1, 5, 63, 64, 65, 100, 300, MaxStringLength}[random() % 9];
+        const size_t most = random() % 3 == 0 ? SIZE_MAX : random() % 40;
+        const size_t from = text.empty() ? 0 : random() % text.size();
+        const char* const start = text.data() + from;
+        const char* const limit = text.data() + text.size();
+        const SourceReader::CountedLines fast = SourceReader::CountLines(start, limit, most, longest);
+        const SourceReader::CountedLines plain = SourceReader::CountLinesPlainly(start, limit, most, longest);
+        ASSERT_EQ(fast.Lines, plain.Lines) << round;
+        ASSERT_EQ(fast.After - text.data(), plain.After - text.data()) << round;
+    }
+}
+
+// Lines skipped for a count are the lines ReadLine returns: a count of
+// skips and reads, up to any most at a time, is the count of reads, and
+// the reading after it goes on at the same line, across blocks and with
+// lines near the longest.
+TEST_F(SourceReaderTest, SkippedLinesAreTheLinesRead) {
+    std::mt19937 random(2027);
+    for (int round = 0; round < 12; ++round) {
+        std::string bytes;
+        while (bytes.size() < SourceReader::BlockSize * 2 + 5000) {
+            const size_t length = random() % 8 == 0 ? MaxStringLength - random() % 3 : random() % 90;
+            bytes += std::string(length, static_cast<char>('a' + round)) + (random() % 4 == 0 ? "\r" : "\r\n");
+        }
+        // A CR as the first block's last byte, its LF the next block's first.
+        bytes[SourceReader::BlockSize - 1] = '\r';
+        bytes[SourceReader::BlockSize] = '\n';
+        const Lines all = LinesOf(bytes);
+        const fs::path file = Folder / "source.ans";
+        SourceReader::Open(file.string(), false);
+        size_t counted = 0;
+        const size_t stopAt = all.size() - 1 - round;
+        while (!SourceReader::AtEnd() && counted < stopAt) {
+            if (const size_t skipped = SourceReader::SkipLines(std::min<size_t>(stopAt - counted, 1 + random() % 500))) {
+                counted += skipped;
+                continue;
+            }
+            SourceReader::ReadLine();
+            ++counted;
+        }
+        ASSERT_EQ(counted, stopAt) << round;
+        ASSERT_EQ(std::string(SourceReader::ReadLine()), all[stopAt]) << round;
     }
 }
 
