@@ -17,10 +17,17 @@ void AppendNumber(std::string& text, int16_t number) {
 }
 
 // The same reader and the same line rules as the second pass, so both see
-// the same lines; the count is 16-bit and may not overflow.
+// the same lines; the count is 16-bit and may not overflow. Most lines are
+// skipped a block's worth at a time, never past the largest count; a line
+// that may not be is read, and raises what it raises before the count's
+// overflow does.
 int16_t CountLines() {
     int16_t count = 0;
     while (!SourceReader::AtEnd()) {
+        if (const size_t skipped = SourceReader::SkipLines(static_cast<size_t>(LargestCount - count)); skipped > 0) {
+            count = static_cast<int16_t>(count + skipped);
+            continue;
+        }
         SourceReader::ReadLine();
         if (count == LargestCount) RaiseRunError(ErrorNumber::Overflow, PgmCtr::LineCountOverflow);
         ++count;
