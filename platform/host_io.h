@@ -1,6 +1,7 @@
 // Reads and writes on the host's file descriptors that see a signal or a
-// non-blocking descriptor through. Only read, write, pread, pwrite and poll
-// are called and nothing is allocated, so all may run in a signal handler.
+// non-blocking descriptor through. Only read, write, pread, pwrite, poll
+// and ftruncate are called and nothing is allocated, so all may run in a
+// signal handler.
 // On Windows a descriptor is a handle's value, the errors are the system's
 // error codes (GetLastError) where errno is named here, and the end of a
 // pipe is the end of input.
@@ -35,12 +36,16 @@ int CheckedWrite(int fd, const void* data, size_t size);
 // The same two at a position of a file, for files read and written in
 // place: SafeReadAt reads until `size` bytes are in or the file ends
 // (returns the bytes read, or -1 with errno set), FullWriteAt writes all
-// `size` bytes from `at` on.
+// `size` bytes from `at` on. Neither moves the descriptor's own position,
+// so that a SafeRead after one goes on where the last SafeRead ended, on
+// both hosts: pread and pwrite leave it alone, and on Windows, where a
+// read or write at an offset moves a handle's position, it is put back.
 ssize_t SafeReadAt(int fd, off_t at, void* buffer, size_t size);
 int FullWriteAt(int fd, off_t at, const void* data, size_t size, size_t& written);
 
-// Sets the file's length (cuts it, or extends it with zeros): 0, or the
-// host's error. Safe in a signal handler.
+// Sets the file's length (cuts it, or extends it with zeros), the
+// descriptor's position left where it was: 0, or the host's error. Safe
+// in a signal handler.
 int TruncateAt(int fd, int64_t length);
 
 }  // namespace HostIo

@@ -285,16 +285,10 @@ int ReadBlock(int handle, std::span<char> block, size_t& got) {
     return 0;
 }
 
-// A positioned read moves a handle's own position on this host: it is put
-// back, for the block reader.
 int ReadAt(int handle, int64_t at, std::span<char> bytes, size_t& got) {
-    LARGE_INTEGER before{}, none{};
-    const bool kept = SetFilePointerEx(ToHandle(handle), none, &before, FILE_CURRENT);
     const ssize_t n = HostIo::SafeReadAt(handle, static_cast<off_t>(at), bytes.data(), bytes.size());
-    const DWORD error = GetLastError();
-    if (kept) SetFilePointerEx(ToHandle(handle), before, nullptr, FILE_BEGIN);
     got = n < 0 ? 0 : static_cast<size_t>(n);
-    return n < 0 ? ErrorNumberFor(static_cast<int>(error)) : 0;
+    return n < 0 ? ErrorNumberFor(static_cast<int>(GetLastError())) : 0;
 }
 
 int Close(int handle) {

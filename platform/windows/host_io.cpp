@@ -25,6 +25,34 @@ OVERLAPPED At(off_t at) {
 
 bool IsEnd(DWORD error) { return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF || error == ERROR_NO_DATA; }
 
+// A read or write at an OVERLAPPED offset on a handle opened for
+// synchronous use leaves the handle's own position after the bytes it
+// moved, where the next plain ReadFile or WriteFile would go on from.
+// This keeps the position from before it, and the transfer's error
+// (GetLastError) too: the positioned calls leave the sequential ones
+// where they were, as pread and pwrite do. A handle with no position (a
+// pipe) has nothing to keep.
+class PositionKept {
+public:
+    explicit PositionKept(int fd) : Handle(ToHandle(fd)) {
+        const LARGE_INTEGER none{};
+        Kept = SetFilePointerEx(Handle, none, &Before, FILE_CURRENT) != 0;
+    }
+    ~PositionKept() {
+        if (!Kept) return;
+        const DWORD error = GetLastError();
+        SetFilePointerEx(Handle, Before, nullptr, FILE_BEGIN);
+        SetLastError(error);
+    }
+    PositionKept(const PositionKept&) = delete;
+    PositionKept& operator=(const PositionKept&) = delete;
+
+private:
+    HANDLE Handle;
+    LARGE_INTEGER Before{};
+    bool Kept = false;
+};
+
 }  // namespace
 
 ssize_t SafeRead(int fd, void* buffer, size_t size) {
@@ -71,6 +99,7 @@ int CheckedWrite(int fd, const void* data, size_t size) {
 }
 
 ssize_t SafeReadAt(int fd, off_t at, void* buffer, size_t size) {
+    const PositionKept kept(fd);
     char* const bytes = static_cast<char*>(buffer);
     size_t got = 0;
     while (got < size) {
@@ -87,6 +116,7 @@ ssize_t SafeReadAt(int fd, off_t at, void* buffer, size_t size) {
 }
 
 int FullWriteAt(int fd, off_t at, const void* data, size_t size, size_t& written) {
+    const PositionKept kept(fd);
     const char* const bytes = static_cast<const char*>(data);
     written = 0;
     while (written < size) {
@@ -101,10 +131,12 @@ int FullWriteAt(int fd, off_t at, const void* data, size_t size, size_t& written
     return 0;
 }
 
+// The end set through the file's information, not SetEndOfFile at a
+// moved position: the handle's position stays where it was.
 int TruncateAt(int fd, int64_t length) {
-    LARGE_INTEGER at;
-    at.QuadPart = length;
-    if (SetFilePointerEx(ToHandle(fd), at, nullptr, FILE_BEGIN) && SetEndOfFile(ToHandle(fd))) return 0;
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = length;
+    if (SetFileInformationByHandle(ToHandle(fd), FileEndOfFileInfo, &end, sizeof end)) return 0;
     return static_cast<int>(GetLastError());
 }
 

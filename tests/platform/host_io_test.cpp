@@ -1,5 +1,6 @@
 // Reads and writes that see interruptions, short writes and non-blocking
-// descriptors through, on pipes.
+// descriptors through, on pipes; reads and writes at a position of a file,
+// which leave the file's own position alone.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -8,7 +9,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -179,6 +182,44 @@ TEST(FullWrite, TellsTheFailureAndHowFarItGot) {
         ClosePipe(pipe);
     }
     signal(SIGPIPE, before);
+}
+
+// A file read in order with a read at a position, a write at a position
+// or a new length in between (quorview reads its SAUCE record so while
+// it shows the file): the next read in order goes on where the last one
+// ended, whatever the call in between moved.
+TEST(SafeReadAt, ACallAtAPositionLeavesTheNextReadInOrderWhereItWas) {
+    struct Case {
+        const char* What;
+        std::function<bool(int)> Between;
+    };
+    const Case cases[] = {
+        {"SafeReadAt", [](int fd) {
+             char tail[16];
+             return HostIo::SafeReadAt(fd, 900, tail, sizeof tail) == static_cast<ssize_t>(sizeof tail);
+         }},
+        {"FullWriteAt", [](int fd) {
+             size_t written = 0;
+             return HostIo::FullWriteAt(fd, 700, "new", 3, written) == 0 && written == 3;
+         }},
+        {"TruncateAt", [](int fd) { return HostIo::TruncateAt(fd, 2000) == 0; }},
+    };
+    const std::filesystem::path folder = std::filesystem::path(SCRATCH_ROOT) / "SafeReadAt";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "source.ans";
+    const std::string bytes = Pattern(1000);
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        const int fd = open(file.c_str(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        char first[10] = {}, second[10] = {};
+        EXPECT_EQ(HostIo::SafeRead(fd, first, sizeof first), static_cast<ssize_t>(sizeof first)) << c.What;
+        EXPECT_TRUE(c.Between(fd)) << c.What;
+        EXPECT_EQ(HostIo::SafeRead(fd, second, sizeof second), static_cast<ssize_t>(sizeof second)) << c.What;
+        close(fd);
+        EXPECT_EQ(std::string(first, sizeof first), bytes.substr(0, 10)) << c.What;
+        EXPECT_EQ(std::string(second, sizeof second), bytes.substr(10, 10)) << c.What;
+    }
 }
 
 }  // namespace
