@@ -42,13 +42,22 @@ struct ReplacementState {
     bool Active = false;
     int Handle = NoHandle;
     int ReplacedHandle = NoHandle;
-    bool ReplacedCreated = false;
     wchar_t Path[MostPath] = {};
     wchar_t ReplacedPath[MostPath] = {};
     // The old file's handle, when the rename had to close it first.
     int ClosedEarly = NoHandle;
 };
 ReplacementState Replacement;
+
+// The include file while it is open, when this run made it (OpenForUpdate):
+// the path it was made by, and whether this run took its lock. Handle is
+// NoHandle, and Path empty, when there is none.
+struct MadeState {
+    int Handle = NoHandle;
+    bool Locked = false;
+    std::wstring Path;
+};
+MadeState Made;
 
 bool SameFile(const wchar_t* path, int handle, bool& empty) {
     const HANDLE named = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -62,16 +71,23 @@ bool SameFile(const wchar_t* path, int handle, bool& empty) {
     return same;
 }
 
-// The old file goes only when this run made it, it is still empty, and
-// its name still leads to it. A file open elsewhere goes once it is closed.
+// The old file, when this run made it only to lock it, goes with the
+// include file made (RemoveMadeFileWhenEmpty).
 void RemoveReplacement() {
     if (!Replacement.Active) return;
     DeleteFileW(Replacement.Path);
-    bool empty = false;
-    if (Replacement.ReplacedCreated && SameFile(Replacement.ReplacedPath, Replacement.ReplacedHandle, empty) && empty) {
-        DeleteFileW(Replacement.ReplacedPath);
-    }
     Replacement.Active = false;
+}
+
+// The include file this run made goes when no other run holds its lock,
+// no byte got into it and its name still leads to it. Every open here
+// lets a file be deleted: one still open elsewhere goes once it is closed.
+void RemoveMadeFileWhenEmpty() {
+    if (Made.Handle == NoHandle) return;
+    bool empty = false;
+    if ((Made.Locked || LockExclusive(Made.Handle) == 0) && SameFile(Made.Path.c_str(), Made.Handle, empty) && empty) {
+        DeleteFileW(Made.Path.c_str());
+    }
 }
 
 int CreateBeside(const std::wstring& replaced, std::wstring& path, int& handle) {
@@ -115,7 +131,10 @@ bool RenameOver(int handle, const wchar_t* replaced) {
 
 }  // namespace
 
-int StartReplacement(std::string_view path, int replacedHandle, bool replacedCreated, int& handle) {
+// The old file, when this run made it only to lock it, goes again at its
+// Close while it is empty (OpenForUpdate), so `replacedCreated` asks for
+// nothing more here.
+int StartReplacement(std::string_view path, int replacedHandle, bool, int& handle) {
     handle = NoHandle;
     std::string host;
     if (!ToHostPath(path, host)) return ErrorNumberFor(ERROR_FILENAME_EXCED_RANGE);
@@ -128,7 +147,6 @@ int StartReplacement(std::string_view path, int replacedHandle, bool replacedCre
     Replacement.Active = true;
     Replacement.Handle = handle;
     Replacement.ReplacedHandle = replacedHandle;
-    Replacement.ReplacedCreated = replacedCreated;
     std::memcpy(Replacement.Path, created.c_str(), (created.size() + 1) * sizeof(wchar_t));
     std::memcpy(Replacement.ReplacedPath, replaced.c_str(), (replaced.size() + 1) * sizeof(wchar_t));
     if (const int error = LockExclusive(handle)) {
@@ -148,6 +166,23 @@ int PutReplacementInPlace() {
     }
     Replacement.Active = false;
     return 0;
+}
+
+void RememberMade(int handle, const std::wstring& path) {
+    const LockHeld held;
+    Made = MadeState{handle, false, path};
+}
+
+void NoteLockTaken(int handle) {
+    const LockHeld held;
+    if (handle != NoHandle && handle == Made.Handle) Made.Locked = true;
+}
+
+void LetGoOfMade(int handle, bool stillOpen) {
+    const LockHeld held;
+    if (handle == NoHandle || handle != Made.Handle) return;
+    if (stillOpen) RemoveMadeFileWhenEmpty();
+    Made = MadeState{};
 }
 
 bool TakeClosedEarly(int handle) {
@@ -187,6 +222,7 @@ void CutToWholeLines() {
     EnterCriticalSection(&Lock.Section);
     GuardedFile::Cut();
     RemoveReplacement();
+    RemoveMadeFileWhenEmpty();
     GuardedFile::Clear();
 }
 

@@ -197,6 +197,7 @@ int OpenForUpdate(std::string_view path, int& handle, bool& created) {
     DWORD error = 0;
     if (OpenChecked(wide, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, handle, error) == 0) {
         created = true;
+        RememberMade(handle, wide);
         return 0;
     }
     if (error != 0 && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
@@ -237,6 +238,7 @@ int LockExclusive(int handle) {
         const DWORD error = GetLastError();
         return error == ERROR_IO_PENDING ? PermissionDenied : ErrorNumberFor(static_cast<int>(error));
     }
+    NoteLockTaken(handle);
     return 0;
 }
 
@@ -292,7 +294,9 @@ int ReadAt(int handle, int64_t at, std::span<char> bytes, size_t& got) {
 }
 
 int Close(int handle) {
-    if (TakeClosedEarly(handle)) return 0;
+    const bool closedEarly = TakeClosedEarly(handle);
+    LetGoOfMade(handle, !closedEarly);
+    if (closedEarly) return 0;
     if (!CloseHandle(ToHandle(handle))) return ErrorNumberFor(static_cast<int>(GetLastError()));
     return 0;
 }

@@ -43,6 +43,13 @@ namespace HostFiles {
 // True once for the old file's handle when putting a replacement in place
 // has closed it already (windows/chunk_writer.cpp): Close leaves it alone.
 bool TakeClosedEarly(int handle);
+// The include file this run made (windows/files.cpp tells
+// windows/chunk_writer.cpp, which removes it while it is empty): made
+// under `path`; its lock taken; let go of at its Close, where, when the
+// handle is `stillOpen`, it is removed while no line got into it.
+void RememberMade(int handle, const std::wstring& path);
+void NoteLockTaken(int handle);
+void LetGoOfMade(int handle, bool stillOpen);
 }
 
 // The console's screen as the display took it (windows/display.cpp): given
