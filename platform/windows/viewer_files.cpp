@@ -46,17 +46,11 @@ int Read(int handle, char* into, size_t size, size_t& got) {
     return 0;
 }
 
-// A read at a position moves a synchronous handle's file pointer, where
-// POSIX's pread leaves it: the pointer is put back, for the reads in
-// order that go on from it.
+// SafeReadAt leaves the handle's position for the reads in order.
 int ReadAt(int handle, uint64_t at, char* into, size_t size, size_t& got) {
     got = 0;
-    LARGE_INTEGER none{}, was{};
-    if (!SetFilePointerEx(ToHandle(handle), none, &was, FILE_CURRENT)) return static_cast<int>(GetLastError());
     const ssize_t n = HostIo::SafeReadAt(handle, static_cast<off_t>(at), into, size);
-    const int error = n < 0 ? static_cast<int>(GetLastError()) : 0;
-    SetFilePointerEx(ToHandle(handle), was, nullptr, FILE_BEGIN);
-    if (error != 0) return error;
+    if (n < 0) return static_cast<int>(GetLastError());
     got = static_cast<size_t>(n);
     return 0;
 }
