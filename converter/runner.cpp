@@ -7,36 +7,62 @@
 #include "converter/session.h"
 
 namespace ConverterRunner {
+namespace {
 
-int Run(const ConverterProgram& program) {
-    if (ConverterSession::Interactive()) {
-        ConverterSession::BeginRun();
-        ShowBanner(program.BannerLine);
-        ConverterSession::AskAnswers(program.ThirdPrompt);
+// Invariants: Started once the command line has asked for a run, whose
+// console is then given back however far its start got; Writing from a Begin or Ask that said yes
+// until End; Status is the run's status once the run is over short of
+// its generator.
+struct RunnerState {
+    bool Started = false;
+    bool Writing = false;
+    int Status = 0;
+};
+RunnerState State;
+
+}  // namespace
+
+bool Begin(const ConverterTexts& texts, int argc, const char* const argv[]) {
+    State = RunnerState{};
+    const CommandLine::Request request = CommandLine::Read(texts.Command, argc, argv);
+    if (request.Answered) {
+        State.Status = request.Status;
+        return false;
     }
-    if (!ConverterSession::CheckSource()) return ConverterSession::SourceMissingStatus;
-    if (!ConverterSession::ApplyNameRule()) return ConverterSession::NameRefusedStatus;
-    program.WriteStatements();
-    return ConverterSession::FinishRun();
+    State.Started = true;
+    ConverterSession::Start(texts.Command.Name, request);
+    return Ask(texts);
 }
 
-int Main(const ConverterProgram& program, int argc, const char* const argv[]) {
-    int status = 0;
+bool Ask(const ConverterTexts& texts) {
+    if (ConverterSession::Interactive()) {
+        ConverterSession::BeginRun();
+        ShowBanner(texts.BannerLine);
+        ConverterSession::AskAnswers(texts.ThirdPrompt);
+    }
+    if (!ConverterSession::CheckSource()) {
+        State.Status = ConverterSession::SourceMissingStatus;
+    } else if (!ConverterSession::ApplyNameRule()) {
+        State.Status = ConverterSession::NameRefusedStatus;
+    } else {
+        State.Writing = true;
+    }
+    return State.Writing;
+}
+
+int End(std::exception_ptr ended) {
     // Out of memory anywhere, the start included: a fatal error like the others.
     try {
-        const CommandLine::Request request = CommandLine::Read(program.Texts, argc, argv);
-        if (request.Answered) return request.Status;
-        ConverterSession::Start(program.Texts.Name, request);
-        try {
-            status = Run(program);
-        } catch (const RunError& error) {
-            status = ConverterSession::ReportFatalError(error);
-        }
+        if (ended) std::rethrow_exception(ended);
+        if (State.Writing) State.Status = ConverterSession::FinishRun();
+    } catch (const RunError& error) {
+        State.Status = ConverterSession::ReportFatalError(error);
     } catch (const std::bad_alloc&) {
-        status = ConverterSession::ReportFatalError(RunError{ErrorNumber::OutOfMemory, PgmCtr::OutOfMemory});
+        State.Status = ConverterSession::ReportFatalError(RunError{ErrorNumber::OutOfMemory, PgmCtr::OutOfMemory});
     }
-    Console::Finish();
-    return status;
+    State.Writing = false;
+    if (State.Started) Console::Finish();
+    return State.Status;
 }
 
 }  // namespace ConverterRunner

@@ -1,7 +1,7 @@
 // The session of one run: its mode and answers, the two files it has open,
 // and its end. Each program has one.
 //
-// A run (ConverterRunner::Run) calls, in order: Start (with the command
+// A run (ConverterRunner) calls, in order: Start (with the command
 // line), then in the interactive mode BeginRun and AskAnswers; CheckSource
 // (the run ends with status 1 when it says no), ApplyNameRule (status 3
 // when it refuses), the program's generator, which opens the source

@@ -2,4 +2,11 @@
 // text in one string variable.
 #include "quorvel/string_generator.h"
 
-int main(int argc, char* argv[]) { return ConverterRunner::Main(StringGenerator::Program, argc, argv); }
+int main(int argc, char* argv[]) {
+    try {
+        if (ConverterRunner::Begin(StringGenerator::Texts, argc, argv)) StringGenerator::WriteStatements();
+        return ConverterRunner::End();
+    } catch (...) {
+        return ConverterRunner::End(std::current_exception());
+    }
+}

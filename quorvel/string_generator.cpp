@@ -36,6 +36,8 @@ void WriteLineStatement() {
     IncludeWriter::EndLine(length);
 }
 
+}  // namespace
+
 // The size warning comes between the two opens, so that a refused include
 // file is reported after it.
 void WriteStatements() {
@@ -47,13 +49,10 @@ void WriteStatements() {
     IncludeWriter::WriteLine(ConverterSession::TargetName() + std::string(NameText));
 }
 
-}  // namespace
-
-const ConverterProgram Program{
-    .Texts = {"quorvel", "in the string variable NAME$"},
+const ConverterTexts Texts{
+    .Command = {"quorvel", "in the string variable NAME$"},
     .BannerLine = QuorvelBannerLine,
     .ThirdPrompt = "String variable to create       : ",
-    .WriteStatements = WriteStatements,
 };
 
 }  // namespace StringGenerator

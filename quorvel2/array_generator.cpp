@@ -88,6 +88,8 @@ void WriteElements(int16_t lineCount) {
     }
 }
 
+}  // namespace
+
 // Both files are open for the count, which may fail on a source too long
 // with the include file opened; the second pass opens the source again.
 void WriteStatements() {
@@ -99,13 +101,10 @@ void WriteStatements() {
     WriteElements(lineCount);
 }
 
-}  // namespace
-
-const ConverterProgram Program{
-    .Texts = {"quorvel2", "in the string array NAME$(), one element a line"},
+const ConverterTexts Texts{
+    .Command = {"quorvel2", "in the string array NAME$(), one element a line"},
     .BannerLine = Quorvel2BannerLine,
     .ThirdPrompt = "String array to create          : ",
-    .WriteStatements = WriteStatements,
 };
 
 }  // namespace ArrayGenerator

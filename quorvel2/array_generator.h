@@ -6,7 +6,11 @@
 
 namespace ArrayGenerator {
 
-// Quorvel2 as the converters' runner runs it: its texts and its generator.
-extern const ConverterProgram Program;
+// Quorvel2's texts, for the converters' runner.
+extern const ConverterTexts Texts;
+
+// Opens the session's source and include file and writes Quorvel2's
+// statements; raises RunError on any failure.
+void WriteStatements();
 
 }  // namespace ArrayGenerator

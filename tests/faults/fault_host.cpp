@@ -69,19 +69,21 @@ bool IsReplacement(int fd) {
 
 }  // namespace
 
-int Main(const ConverterProgram& program, int argc, char* argv[]) {
+}  // namespace FaultHost
+
+using FaultHost::State;
+
+// The program's own main, after the plan is taken from its first argument.
+extern "C" int __real_main(int argc, char* argv[]);
+extern "C" int __wrap_main(int argc, char* argv[]) {
     if (argc < 2) {
         std::fputs("usage: PROGRAM_faults WHEN:ACTION[:ARGUMENT] [ARGUMENT]...\n", stderr);
         return 2;
     }
-    TakePlan(argv[1]);
+    FaultHost::TakePlan(argv[1]);
     argv[1] = argv[0];
-    return ConverterRunner::Main(program, argc - 1, argv + 1);
+    return __real_main(argc - 1, argv + 1);
 }
-
-}  // namespace FaultHost
-
-using FaultHost::State;
 
 extern "C" int __wrap_open(const char* path, int flags, ...) {
     mode_t mode = 0;

@@ -1,9 +1,11 @@
 // The fault builds of the two programs, quorvel_faults and quorvel2_faults:
-// the programs as they are, linked with a host whose system calls open,
-// flock, pwrite and sigprocmask pass through fault_host.cpp first (the
-// linker's --wrap), which does to the files at one moment what another
-// process could do then. The plan is the program's first argument,
-// WHEN:ACTION[:ARGUMENT]; the rest is the program's own command line:
+// the programs as they are, their own main included, linked with a host
+// whose system calls open, flock, pwrite and sigprocmask pass through
+// fault_host.cpp first (the linker's --wrap), which does to the files at
+// one moment what another process could do then. The plan is the
+// program's first argument, WHEN:ACTION[:ARGUMENT], which the fault host
+// takes before the program's main (--wrap=main); the rest is the
+// program's own command line:
 //
 //   found:remove        the source, as soon as the existence check has found it
 //   found:fifo            (just before its first open), is removed, or
@@ -18,13 +20,3 @@
 //                         the include file (--replace) and the signals held
 //                         for it are let go, the same: the run waits with the
 //                         replacement half written.
-#pragma once
-
-#include "converter/runner.h"
-
-namespace FaultHost {
-
-// The program run with the plan its first argument gives.
-int Main(const ConverterProgram& program, int argc, char* argv[]);
-
-}  // namespace FaultHost

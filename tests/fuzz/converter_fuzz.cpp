@@ -214,9 +214,12 @@ std::optional<RunError> RunProgram(Program program, const std::vector<std::strin
     TestKeySource::StartTyped(Answers(answers));
     std::optional<RunError> ended;
     try {
-        const int status =
-            ConverterRunner::Run(program == Program::Quorvel ? StringGenerator::Program : ArrayGenerator::Program);
-        if (status != 0) Fail("a run ended with a status other than 0 and no error");
+        const bool quorvel = program == Program::Quorvel;
+        if (!ConverterRunner::Ask(quorvel ? StringGenerator::Texts : ArrayGenerator::Texts)) {
+            Fail("a run ended before its generator, with no error");
+        }
+        quorvel ? StringGenerator::WriteStatements() : ArrayGenerator::WriteStatements();
+        if (ConverterSession::FinishRun() != 0) Fail("a run ended with a status other than 0 and no error");
     } catch (const RunError& error) {
         ended = error;
         if (ConverterSession::ReportFatalError(error) != error.Number) Fail("the status is not the error number");
