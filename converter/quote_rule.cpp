@@ -77,7 +77,9 @@ QuotedPiece QuoteToLineEnd(char* out, const char* from, const char* limit) {
         const int step = std::countr_zero(bits);
         from += step;
         out += step;
-        if (*from == '\r' || static_cast<size_t>(full - out) < QuoteReplacement.size()) break;
+        // Most lines end here, at their CR, with nothing left to do.
+        if (*from == '\r') return {from, out};
+        if (static_cast<size_t>(full - out) < QuoteReplacement.size()) break;
         out = Converter::CopyInto(out, QuoteReplacement);
         ++from;
     }
