@@ -184,7 +184,8 @@ void Run(const std::string& programDirectory, const Sources& sources) {
     // quorvel2 to cp. Each kind of source in turn.
     for (const SourceSet* set : sources.Kinds()) {
         if (!set->Present) {
-            Table::Print({"quorvel and quorvel2, real-art sources", "-", set->Absent, "-", "-", "skipped: no examples"});
+            Table::Print(
+                {"quorvel and quorvel2, real-art sources", "-", set->Absent, "-", "-", "skipped: no examples"});
             continue;
         }
         for (const TimedCase& c : CasesOf(*set)) RunCase(programs, sources, c);

@@ -1,6 +1,7 @@
 #include "bench/real_art.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -41,7 +42,8 @@ size_t LineAt(const std::string& screens, size_t at) {
 
 class Writer {
 public:
-    Writer(const std::string& path, const std::string& screens) : File(path, std::ios::binary | std::ios::trunc), Text(screens) {
+    Writer(const std::string& path, const std::string& screens)
+        : File(path, std::ios::binary | std::ios::trunc), Text(screens) {
         if (!File) throw std::runtime_error("cannot create " + path);
         if (Text.empty()) throw std::invalid_argument("no real art");
     }

@@ -53,10 +53,13 @@ SourceSet MakeSet(const fs::path& folder, SourceKind kind, BySize write, ByLines
 }
 
 SourceSet MadeKind(const fs::path& folder, AnsiArt::Kind made, SourceKind kind) {
-    return MakeSet(
-        folder, kind,
-        [made](const std::string& path, uint64_t bytes, uint64_t seed) { AnsiArt::WriteSourceOfSize(made, path, bytes, seed); },
-        [made](const std::string& path, uint64_t lines, uint64_t seed) { AnsiArt::WriteSourceOfLines(made, path, lines, seed); });
+    const auto bySize = [made](const std::string& path, uint64_t bytes, uint64_t seed) {
+        AnsiArt::WriteSourceOfSize(made, path, bytes, seed);
+    };
+    const auto byLines = [made](const std::string& path, uint64_t lines, uint64_t seed) {
+        AnsiArt::WriteSourceOfLines(made, path, lines, seed);
+    };
+    return MakeSet(folder, kind, bySize, byLines);
 }
 
 SourceSet RealArtSet(const fs::path& folder) {
@@ -68,10 +71,13 @@ SourceSet RealArtSet(const fs::path& folder) {
         return absent;
     }
     const std::string screens = RealArt::Screens(examples);
-    return MakeSet(
-        folder, SourceKind::RealArt,
-        [&screens](const std::string& path, uint64_t bytes, uint64_t) { RealArt::WriteSourceOfSize(path, screens, bytes); },
-        [&screens](const std::string& path, uint64_t lines, uint64_t) { RealArt::WriteSourceOfLines(path, screens, lines); });
+    const auto bySize = [&screens](const std::string& path, uint64_t bytes, uint64_t) {
+        RealArt::WriteSourceOfSize(path, screens, bytes);
+    };
+    const auto byLines = [&screens](const std::string& path, uint64_t lines, uint64_t) {
+        RealArt::WriteSourceOfLines(path, screens, lines);
+    };
+    return MakeSet(folder, SourceKind::RealArt, bySize, byLines);
 }
 
 }  // namespace

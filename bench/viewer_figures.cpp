@@ -54,7 +54,8 @@ void RunSpeed(const std::string& programs, const Sources& sources, const Source&
     const double ratio = Table::Median(theirs) / Table::Median(ours);
     const double p75 = Table::Percentile75(theirs) / Table::Percentile75(ours);
     Table::Print({figure, Table::MillisecondsOf(ours), "libvterm " + Table::MillisecondsOf(theirs),
-                  Table::Fixed(ratio, 1) + "x, p75 " + Table::Fixed(p75, 1) + "x", ">= " + Table::Fixed(SpeedTarget, 0) + "x faster (median)",
+                  Table::Fixed(ratio, 1) + "x, p75 " + Table::Fixed(p75, 1) + "x",
+                  ">= " + Table::Fixed(SpeedTarget, 0) + "x faster (median)",
                   Verdict(ratio >= SpeedTarget)});
 }
 

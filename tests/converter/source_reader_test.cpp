@@ -245,7 +245,8 @@ TEST_F(SourceReaderTest, SkippedLinesAreTheLinesRead) {
         size_t counted = 0;
         const size_t stopAt = all.size() - 1 - round;
         while (!SourceReader::AtEnd() && counted < stopAt) {
-            if (const size_t skipped = SourceReader::SkipLines(std::min<size_t>(stopAt - counted, 1 + random() % 500))) {
+            const size_t most = std::min<size_t>(stopAt - counted, 1 + random() % 500);
+            if (const size_t skipped = SourceReader::SkipLines(most)) {
                 counted += skipped;
                 continue;
             }
