@@ -181,7 +181,7 @@ TEST(AnsiParser, WriteCharTakesTheFirstCharacterOnly) {
     AnsiWriter::WriteText(E + "[1");
     AnsiWriter::WriteChar(std::string_view());
     AnsiWriter::WriteChar("2x");
-    AnsiWriter::WriteChar('H');
+    AnsiWriter::WriteChar("H");
     ExpectScreen({}, "ESC [1, then 2 and H");
     EXPECT_EQ(Cursor(), (Position{12, 12}));
 }

@@ -12,10 +12,7 @@
 #include "ansi/ansi_writer.h"
 #include "ansi/console.h"
 #include "ansi/run_error.h"
-#include "tests/support/parser_invariant.h"
 #include "tests/support/screen_view.h"
-
-using AnsiWriter::ParserState;
 
 namespace {
 
@@ -97,7 +94,47 @@ TEST(AnsiScreen, FixtureIsDrawnCellForCell) {
         for (size_t at = 0; at < ans.size(); at += pieceLength) AnsiWriter::WriteText(ans.substr(at, pieceLength));
         EXPECT_EQ(Mismatches(expected), "") << "pieces of " << pieceLength;
         EXPECT_EQ(Cursor(), (Position{25, 1})) << "pieces of " << pieceLength;
-        EXPECT_EQ(AnsiWriter::CurrentState(), ParserState::Normal);
+        // Nothing is left pending: a character after the file is shown at once.
+        AnsiWriter::WriteText("Z");
+        EXPECT_EQ(Console::CellAt(25, 1).Character, 'Z') << "pieces of " << pieceLength;
+    }
+}
+
+// What the writer has collected of a sequence shows nothing and moves
+// nothing, in one call or a byte a call, wherever the cursor stands (a
+// scroll held back at the bottom right included), until a character
+// breaks it off: then it is shown whole, as text.
+TEST(AnsiScreen, PendingSequenceIsNeverShown) {
+    const std::vector<std::string> pendings = {"\x1b",    "\x1b[",   "\x1b[1;",
+                                               "\x1b[=5", "\x1b[?7", "\x1b[" + std::string(254, '1')};
+    for (const std::string& pending : pendings) {
+        for (const bool heldBack : {false, true}) {
+            for (const bool whole : {true, false}) {
+                const std::string name = ::testing::PrintToString(pending) + (heldBack ? " at the bottom right" : "") +
+                                         (whole ? "" : ", a byte a call");
+                Console::StartInMemory(80, 25, true);
+                AnsiWriter::StartAgain();
+                if (heldBack) {
+                    Console::MoveCursor(25, 80);
+                    AnsiWriter::WriteText("x");
+                } else {
+                    Console::MoveCursor(10, 40);
+                }
+                const Seen before = SeenNow();
+                if (whole) {
+                    AnsiWriter::WriteText(pending);
+                } else {
+                    for (const char c : pending) AnsiWriter::WriteChar(std::string_view(&c, 1));
+                }
+                EXPECT_TRUE(SeenNow() == before) << name;
+                AnsiWriter::WriteText(std::string(1, Closing));
+                if (!heldBack && pending.size() < 40) {
+                    EXPECT_EQ(RowText(10), std::string(39, ' ') + pending + Closing) << name;
+                } else {
+                    EXPECT_FALSE(SeenNow() == before) << name;
+                }
+            }
+        }
     }
 }
 
@@ -114,6 +151,9 @@ std::string RandomText(std::mt19937& random, size_t length) {
     return text;
 }
 
+// Random pieces never make the writer fail or leave the window, and show
+// what the same bytes do one at a time once the closing character has
+// shown whatever is still pending.
 TEST(AnsiScreen, RandomInputNeverFailsAndStaysInTheWindow) {
     struct Size {
         int Columns;
@@ -122,12 +162,13 @@ TEST(AnsiScreen, RandomInputNeverFailsAndStaysInTheWindow) {
     std::mt19937 random(20240611);
     std::uniform_int_distribution<size_t> pieceLength(0, 60);
     for (const Size size : {Size{80, 25}, Size{40, 25}, Size{1, 1}, Size{3, 2}}) {
-        Console::StartInMemory(size.Columns, size.Rows);
+        std::vector<std::string> pieces;
+        for (int piece = 0; piece < 3000; ++piece) pieces.push_back(RandomText(random, pieceLength(random)));
+        Console::StartInMemory(size.Columns, size.Rows, true);
         AnsiWriter::StartAgain();
-        for (int piece = 0; piece < 3000; ++piece) {
-            const std::string text = RandomText(random, pieceLength(random));
+        for (size_t piece = 0; piece < pieces.size(); ++piece) {
             try {
-                AnsiWriter::WriteText(text);
+                AnsiWriter::WriteText(pieces[piece]);
             } catch (const RunError& error) {
                 FAIL() << "RunError " << error.Number << " on a " << size.Columns << "x" << size.Rows
                        << " screen, piece " << piece;
@@ -136,38 +177,31 @@ TEST(AnsiScreen, RandomInputNeverFailsAndStaysInTheWindow) {
             ASSERT_TRUE(cursor.Row >= 1 && cursor.Row <= size.Rows && cursor.Column >= 1 &&
                         cursor.Column <= size.Columns)
                 << cursor << " on a " << size.Columns << "x" << size.Rows << " screen, piece " << piece;
-            ASSERT_TRUE(PendingMatchesState()) << "piece " << piece;
         }
+        AnsiWriter::WriteText(std::string(1, Closing));
+        const Seen inPieces = SeenNow();
+        Console::StartInMemory(size.Columns, size.Rows, true);
+        AnsiWriter::StartAgain();
+        for (const std::string& piece : pieces) {
+            for (const char c : piece) AnsiWriter::WriteChar(std::string_view(&c, 1));
+        }
+        AnsiWriter::WriteText(std::string(1, Closing));
+        EXPECT_TRUE(SeenNow() == inPieces) << "on a " << size.Columns << "x" << size.Rows << " screen";
     }
 }
 
-// Everything the writer leaves behind: every cell, the cursor, the colours
-// and what the parser holds.
-std::string Snapshot() {
-    std::string all;
-    for (int row = 1; row <= Console::ScreenRows(); ++row) {
-        for (int column = 1; column <= Console::ScreenColumns(); ++column) {
-            const Console::Cell cell = Console::CellAt(row, column);
-            all.push_back(static_cast<char>(cell.Character));
-            all.push_back(static_cast<char>(cell.Attribute));
-        }
-    }
-    const Position cursor = Cursor();
-    all += std::to_string(cursor.Row) + "," + std::to_string(cursor.Column) + "," +
-           std::to_string(Console::TextAttribute()) + "," + std::to_string(static_cast<int>(AnsiWriter::CurrentState())) +
-           std::string(AnsiWriter::PendingText());
-    return all;
-}
-
-std::string Drawn(const std::string& text, bool whole) {
-    Console::StartInMemory(20, 4);
+// What the text shows once the closing character has shown whatever it
+// leaves pending, the rows that scroll off included.
+Seen Drawn(const std::string& text, bool whole) {
+    Console::StartInMemory(20, 4, true);
     AnsiWriter::StartAgain();
     if (whole) {
         AnsiWriter::WriteText(text);
     } else {
-        for (const char c : text) AnsiWriter::WriteChar(c);
+        for (const char c : text) AnsiWriter::WriteChar(std::string_view(&c, 1));
     }
-    return Snapshot();
+    AnsiWriter::WriteText(std::string(1, Closing));
+    return SeenNow();
 }
 
 // The text in one WriteText, where runs of ordinary characters are found
@@ -196,7 +230,7 @@ TEST(AnsiScreen, OneCallDrawsWhatTheBytesDoOneAtATime) {
         texts.push_back(sequence + std::string(30, '\xB1'));
     }
     for (const std::string& text : texts) {
-        EXPECT_EQ(Drawn(text, true), Drawn(text, false)) << ::testing::PrintToString(text);
+        EXPECT_TRUE(Drawn(text, true) == Drawn(text, false)) << ::testing::PrintToString(text);
     }
 }
 

@@ -2,12 +2,16 @@
 // fed any bytes in any split over calls.
 //
 // Input: columns, rows, a count of chunk lengths (0 to 7), the chunk lengths,
-// then the text. The text is written twice: one byte a call, checking after
-// every byte, and again in the given chunks, used in turn (no lengths: all
-// in one call). Both writes must leave the same screen, cursor, colours and
-// parser state; no RunError may come out; the cursor stays in the window;
-// the parser's pending sequence matches its state; and every cell carries
-// the initial colour or one that the console's colour held after some byte.
+// then the text. The text is written twice, each time on a console that
+// keeps the rows scrolled off its top: one byte a call, checking after every
+// byte, and again in the given chunks, used in turn (no lengths: all in one
+// call). Each write ends with the same closing character, which shows what
+// is still pending. Both must then show the same: every cell, every row
+// scrolled off, the cursor and the colour. No RunError may come out; the
+// cursor stays in the window; every cell carries the initial colour or one
+// that the console's colour held after some byte. Last, a sequence that is
+// begun and not ended (the text's bytes made parameter characters) must
+// change nothing that can be seen, byte by byte, until it is broken off.
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -20,11 +24,13 @@
 #include "ansi/ansi_writer.h"
 #include "ansi/console.h"
 #include "ansi/run_error.h"
-#include "tests/support/parser_invariant.h"
+#include "tests/support/screen_view.h"
 
 namespace {
 
-using AnsiWriter::ParserState;
+// ESC and '[' and this many parameter characters make the longest
+// sequence the writer holds.
+constexpr size_t LongestPendingParameters = 254;
 
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "ansi_writer_fuzz: %s\n", what);
@@ -37,37 +43,10 @@ void CheckBetweenCalls() {
     const int column = Console::CursorColumn();
     if (row < 1 || row > window.Bottom - window.Top + 1) Fail("cursor row outside the window");
     if (column < 1 || column > window.Right - window.Left + 1) Fail("cursor column outside the window");
-    if (Console::DeferredWrap() && (row != window.Bottom - window.Top + 1 || column != 1)) {
-        Fail("a held-back scroll away from the bottom row's first column");
-    }
-    if (!PendingMatchesState()) Fail("pending sequence does not match the parser state");
-}
-
-struct Outcome {
-    std::vector<Console::Cell> Cells;
-    int Row;
-    int Column;
-    bool Wrap;
-    uint8_t Attribute;
-    ParserState State;
-    std::string Pending;
-
-    friend bool operator==(const Outcome&, const Outcome&) = default;
-};
-
-Outcome Snapshot() {
-    Outcome outcome{{}, Console::CursorRow(), Console::CursorColumn(), Console::DeferredWrap(),
-                    Console::TextAttribute(), AnsiWriter::CurrentState(), std::string(AnsiWriter::PendingText())};
-    for (int row = 1; row <= Console::ScreenRows(); ++row) {
-        for (int column = 1; column <= Console::ScreenColumns(); ++column) {
-            outcome.Cells.push_back(Console::CellAt(row, column));
-        }
-    }
-    return outcome;
 }
 
 void Begin(int columns, int rows) {
-    Console::StartInMemory(columns, rows);
+    Console::StartInMemory(columns, rows, true);
     AnsiWriter::StartAgain();
 }
 
@@ -81,6 +60,38 @@ void Write(std::string_view text) {
     CheckBetweenCalls();
 }
 
+// What stands for the screen between two bytes of a sequence: it must not
+// move while the sequence is collected.
+struct Marks {
+    Position Cursor;
+    uint64_t ScrolledCount;
+    uint8_t Attribute;
+    friend bool operator==(Marks, Marks) = default;
+};
+
+Marks MarksNow() { return {Cursor(), Console::ScrolledRowCount(), Console::TextAttribute()}; }
+
+// ESC, '[' and parameter characters made from the text's bytes, one call
+// each, after which the writer holds them all: nothing may be shown or
+// moved before the closing character breaks them off.
+void CheckPendingIsNotShown(std::string_view text) {
+    static constexpr std::string_view Parameters = "0123456789;=?";
+    const Seen before = SeenNow();
+    std::string sequence = "\x1b[";
+    for (size_t i = 0; i < text.size() && i < LongestPendingParameters; ++i) {
+        sequence.push_back(Parameters[static_cast<uint8_t>(text[i]) % Parameters.size()]);
+    }
+    for (const char c : sequence) {
+        Write(std::string_view(&c, 1));
+        if (!(MarksNow() == Marks{before.Cursor, before.ScrolledCount, before.Attribute})) {
+            Fail("a sequence still pending moved the cursor, scrolled or changed the colour");
+        }
+    }
+    if (!(SeenNow() == before)) Fail("a sequence still pending was shown");
+    Write(std::string_view(&Closing, 1));
+    if (SeenNow() == before) Fail("a broken-off sequence was not shown");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -91,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3 + chunkCount) return 0;
     const std::vector<size_t> chunks(data + 3, data + 3 + chunkCount);
     const std::string_view text(reinterpret_cast<const char*>(data) + 3 + chunkCount, size - 3 - chunkCount);
+    const std::string_view closing(&Closing, 1);
 
     Begin(columns, rows);
     std::bitset<256> coloursHeld;
@@ -99,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Write(text.substr(i, 1));
         coloursHeld.set(Console::TextAttribute());
     }
-    const Outcome byteByByte = Snapshot();
+    Write(closing);
+    const Seen byteByByte = SeenNow();
     for (const Console::Cell cell : byteByByte.Cells) {
         if (!coloursHeld.test(cell.Attribute)) Fail("a cell's colour was never the console's colour");
     }
@@ -117,6 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         emptyInARow = chunk.empty() ? emptyInARow + 1 : 0;
     }
     if (!rest.empty()) Write(rest);
-    if (!(Snapshot() == byteByByte)) Fail("the split over calls changed the outcome");
+    Write(closing);
+    if (!(SeenNow() == byteByByte)) Fail("the split over calls changed what is shown");
+
+    CheckPendingIsNotShown(text);
     return 0;
 }
