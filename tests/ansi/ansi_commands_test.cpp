@@ -98,8 +98,8 @@ void RunCases(const std::vector<Case>& cases) {
         for (const std::string_view command : c.Commands) AnsiWriter::ExecuteCommand(command);
         EXPECT_EQ(Cursor(), c.End) << Describe(c);
         EXPECT_EQ(int(Console::TextAttribute()), int(c.EndAttribute)) << Describe(c);
-        EXPECT_FALSE(Console::DeferredWrap()) << Describe(c);
         EXPECT_EQ(ScreenMismatches(c.Blank, c.EndAttribute), "") << Describe(c);
+        EXPECT_FALSE(ScrollIsHeldBack()) << Describe(c);
     }
 }
 
@@ -285,6 +285,9 @@ TEST(AnsiCommands, WhileAScrollIsHeldBack) {
         Position End;
         bool Scrolled;
     };
+    Console::StartInMemory(Columns, Rows);
+    FillWithPattern();
+    ASSERT_TRUE(ScrollIsHeldBack());
     for (const HeldCase c : {
              HeldCase{"K", {25, 1}, true},  // the blanks do the scroll, then blank the new row
              HeldCase{"A", {24, 1}, false},
@@ -295,12 +298,11 @@ TEST(AnsiCommands, WhileAScrollIsHeldBack) {
         Console::StartInMemory(Columns, Rows);
         AnsiWriter::StartAgain();
         FillWithPattern();
-        ASSERT_TRUE(Console::DeferredWrap());
         SetAttribute(0x1E);
         AnsiWriter::ExecuteCommand(c.Command);
         EXPECT_EQ(Cursor(), c.End) << c.Command;
-        EXPECT_FALSE(Console::DeferredWrap()) << c.Command;
         EXPECT_EQ(ScreenMismatches(NoCell, 0x1E, c.Scrolled ? 1 : 0), "") << c.Command;
+        EXPECT_FALSE(ScrollIsHeldBack()) << c.Command;
     }
 }
 

@@ -65,15 +65,14 @@ TEST_F(ConsoleTest, EmptyTextChangesNothingEvenWhileAScrollIsHeldBack) {
     Console::MoveCursor(25, 80);
     Console::PutText("x");
     Console::PutText("");
-    EXPECT_TRUE(Console::DeferredWrap());
     EXPECT_EQ(RowText(25), std::string(79, ' ') + "x");
+    EXPECT_TRUE(ScrollIsHeldBack());
 }
 
 TEST_F(ConsoleTest, LastCellOfAMiddleRowMovesOnAtOnce) {
     Console::MoveCursor(10, 80);
     Console::PutText("a");
     EXPECT_EQ(Cursor(), (Position{11, 1}));
-    EXPECT_FALSE(Console::DeferredWrap());
     Console::NewLine();
     EXPECT_EQ(Cursor(), (Position{12, 1}));
 }
@@ -82,9 +81,9 @@ TEST_F(ConsoleTest, BottomRightCellHoldsTheScrollBack) {
     NumberRows();
     Console::MoveCursor(25, 80);
     Console::PutText("z");
-    EXPECT_TRUE(Console::DeferredWrap());
     EXPECT_EQ(Cursor(), (Position{25, 1}));
     EXPECT_EQ(RowText(1), "row1");
+    EXPECT_TRUE(ScrollIsHeldBack());
 }
 
 TEST_F(ConsoleTest, HeldBackScrollIsDoneByWhatFollows) {
@@ -110,7 +109,7 @@ TEST_F(ConsoleTest, HeldBackScrollIsDoneByWhatFollows) {
         c.Then();
         EXPECT_EQ(RowText(1), c.TopRow) << c.Name;
         EXPECT_EQ(Cursor(), c.End) << c.Name;
-        EXPECT_FALSE(Console::DeferredWrap()) << c.Name;
+        EXPECT_FALSE(ScrollIsHeldBack()) << c.Name;
     }
     // The row just written stays on the screen after a move to column 1.
     Console::StartInMemory(80, 25);
@@ -124,14 +123,15 @@ TEST_F(ConsoleTest, LongTextsOnTheBottomRowScrollInTheirMiddleOnly) {
     NumberRows();
     Console::MoveCursor(25, 1);
     Console::PutText(std::string(80, 'a'));
-    EXPECT_TRUE(Console::DeferredWrap());
     EXPECT_EQ(RowText(1), "row1");
+    EXPECT_TRUE(ScrollIsHeldBack());
+    NumberRows();
     Console::MoveCursor(25, 1);
     Console::PutText(std::string(80, 'b') + std::string(80, 'c'));
-    EXPECT_TRUE(Console::DeferredWrap());
     EXPECT_EQ(RowText(1), "row2");
     EXPECT_EQ(RowText(24), std::string(80, 'b'));
     EXPECT_EQ(RowText(25), std::string(80, 'c'));
+    EXPECT_TRUE(ScrollIsHeldBack());
 }
 
 TEST_F(ConsoleTest, ControlCodesAreGlyphsThatMoveOneColumn) {

@@ -188,10 +188,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         cursor.Write(prompt.size());
         const std::string typed = TypedLine(line, cursor);
         if (field != RuleField(typed)) Fail("the field is not the typed line's first field");
-        if (Console::CursorRow() != cursor.Row || Console::CursorColumn() != cursor.Column ||
-            Console::DeferredWrap()) {
+        if (Console::CursorRow() != cursor.Row || Console::CursorColumn() != cursor.Column) {
             Fail("the cursor is not at the start of the row after the line");
         }
+        // No scroll is held back after the line: a character written now
+        // does not scroll first (and goes on the screen before the next
+        // prompt).
+        const uint64_t scrolled = Console::ScrolledRowCount();
+        Console::PutText(".");
+        if (Console::ScrolledRowCount() != scrolled) Fail("a scroll is held back after the line");
+        cursor.Write(1);
     }
     return 0;
 }

@@ -62,3 +62,13 @@ inline Seen SeenNow() {
 // nothing pending the '!' is shown alone. Two runs that held different
 // sequences, or one and none, then show different things.
 inline constexpr char Closing = '!';
+
+// Whether the console holds a scroll back (the window's bottom-right cell
+// was written by the last character of a text): a one-character text then
+// scrolls before it is shown, where anywhere else it fits in the row. The
+// probe writes that character, so it comes after the other checks.
+inline bool ScrollIsHeldBack() {
+    const uint64_t before = Console::ScrolledRowCount();
+    Console::PutText(".");
+    return Console::ScrolledRowCount() != before;
+}
