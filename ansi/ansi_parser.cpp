@@ -13,6 +13,9 @@
 namespace AnsiWriter {
 namespace {
 
+// How much of a sequence has been seen.
+enum class ParserState { Normal = 0, Escape = 1, Bracket = 2, Parameters = 3 };
+
 constexpr char Esc = 27;
 // An endless run of parameter characters must not grow without bound; the
 // character that would go past this breaks the sequence off.
@@ -273,12 +276,6 @@ void WriteText(std::string_view text) {
 void WriteChar(std::string_view character) {
     if (!character.empty()) Step(character.front());
 }
-
-void WriteChar(char character) { Step(character); }
-
-ParserState CurrentState() { return Parser.State; }
-
-std::string_view PendingText() { return std::string_view(Parser.PendingSequence, Parser.PendingLength); }
 
 void ResetParser() { Parser = Parsing{}; }
 

@@ -14,21 +14,14 @@
 
 namespace AnsiWriter {
 
-enum class ParserState { Normal = 0, Escape = 1, Bracket = 2, Parameters = 3 };
-
 // Writes the text through WriteChar, first character to last.
 void WriteText(std::string_view text);
 // One character, given as a one-character string; an empty string writes
 // nothing and only the first character of a longer one counts.
 void WriteChar(std::string_view character);
-void WriteChar(char character);
 
 // Carries out one command text on the console. Unknown commands do nothing.
 void ExecuteCommand(std::string_view command);
-
-// Read-only views for tests.
-ParserState CurrentState();
-std::string_view PendingText();  // the sequence collected so far, ESC first
 
 // Back to the state a program starts with: for a program that writes one
 // text twice over on a console started afresh (the second pass then draws

@@ -362,7 +362,6 @@ std::string FirstField(std::string_view line) {
 }
 
 uint8_t TextAttribute() { return State.Attribute; }
-bool DeferredWrap() { return State.Wrap; }
 const std::vector<std::vector<Cell>>& ScrolledRows() { return State.Scrolled; }
 
 void ForgetScrolledRows() { State.Scrolled.clear(); }

@@ -86,9 +86,8 @@ void ForgetScrolledRows();
 // How many rows have scrolled off the top since the start, kept or not.
 uint64_t ScrolledRowCount();
 
-// Read-only views for tests and the display.
+// Read-only views for the writer's commands, quorview's pictures and tests.
 uint8_t TextAttribute();
-bool DeferredWrap();
 Cell CellAt(int screenRow, int screenColumn);  // counted from 1
 int ScreenColumns();
 int ScreenRows();
