@@ -24,7 +24,7 @@ struct QuotedPiece {
     char* End;
 };
 QuotedPiece QuoteToLineEnd(char* out, const char* from, const char* limit);
-// The same a byte at a time: the specification QuoteToLineEnd, which takes
+// The same a byte at a time: the reference QuoteToLineEnd, which takes
 // many bytes a step where the processor can, must meet.
 QuotedPiece QuoteToLineEndPlainly(char* out, const char* from, const char* limit);
 

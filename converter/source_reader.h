@@ -53,7 +53,7 @@ void Close();
 // most `longest` bytes long (its line end left out), are counted; the
 // first that is not ends it. Lines is their count, After where the next
 // line starts (after the last CR and an LF directly after it). A SIMD
-// routine: CountLinesPlainly, a byte at a time, is its specification.
+// routine: CountLinesPlainly, a byte at a time, is its reference.
 struct CountedLines {
     size_t Lines;
     const char* After;
