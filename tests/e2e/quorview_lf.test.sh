@@ -35,6 +35,6 @@ if [ -x "$tools/png_pixels" ] && [ -f /usr/share/consolefonts/cp865-8x16.psf.gz 
     "$tools/png_pixels" crlf.png >crlf.pixels
     "$tools/png_pixels" lf.png | cmp -s - crlf.pixels || fail "--lf --png: the picture differs from the CR LF twin's"
 else
-    skip "no png_pixels or no console-data: the pictures are not compared"
+    not_tried "no png_pixels (libpng) or no console-data: the pictures are not compared"
 fi
 exit $((failures > 0))

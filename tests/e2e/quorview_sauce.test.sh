@@ -77,16 +77,16 @@ done
 
 # --- as pictures --------------------------------------------------------------
 if [ ! -x "$tools/png_pixels" ]; then
-    skip "quorview is built without libpng: no picture is drawn"
+    not_tried "quorview is built without libpng: no picture is drawn (Debian: apt-get install libpng-dev zlib1g-dev, then make test)"
     exit $((failures > 0))
 fi
 if [ ! -f /usr/share/consolefonts/cp865-8x16.psf.gz ]; then
-    skip "no console-data (apt-get install console-data): no picture is drawn"
+    not_tried "no console-data (Debian: apt-get install console-data): no picture is drawn"
     exit $((failures > 0))
 fi
 pixels() { "$tools/png_pixels" "$@"; }
 have_ansilove=yes
-command -v ansilove >/dev/null || { have_ansilove=; skip "no ansilove (apt-get install ansilove): not compared with it"; }
+command -v ansilove >/dev/null || { have_ansilove=; not_tried "no ansilove (Debian: apt-get install ansilove): not compared with it"; }
 
 # case | the picture's size | ansilove draws it too
 pictures=(
