@@ -20,9 +20,9 @@ std::string UsageLines(std::string_view name) {
 std::string Help(const ProgramTexts& program) {
     return UsageLines(program.Name) + "Turns the ANSI/ASCII file SOURCE into BASIC statements that rebuild its text\n" +
            std::string(program.Builds) +
-           ",\n"
-           "appended to the include file INCLUDE (created when missing). Nothing is\n"
-           "drawn; messages go to standard error.\n"
+           ".\n"
+           "They are appended to the include file INCLUDE (created when missing).\n"
+           "Nothing is drawn; messages go to standard error.\n"
            "\n"
            "  -r, --replace  INCLUDE afterwards holds this run's statements alone; the old\n"
            "                 file is replaced only when the run succeeds\n"
