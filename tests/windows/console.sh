@@ -37,6 +37,17 @@ wait_for() {  # SIDE TEXT
     screen "$1" | sed 's/^/    | /'
     return 1
 }
+# The pane's terminal no longer echoing: the program's console has taken
+# the keyboard. Wine's console turns the echo off about when the first
+# question shows; a key typed before that is echoed by the terminal too,
+# wherever its cursor stands.
+wait_keyboard() {  # SIDE
+    local tty i
+    tty=$(tm display -p -t "$1" '#{pane_tty}')
+    for i in $(seq 1 400); do stty -F "$tty" -a 2>/dev/null | grep -q -- ' -echo ' && return 0; sleep 0.05; done
+    fail "$1: the terminal still echoes what is typed"
+    return 1
+}
 wait_end() {
     local i
     for i in $(seq 1 400); do [ -s "$1/status" ] && return 0; sleep 0.05; done
@@ -72,7 +83,7 @@ for program in quorvel quorvel2; do
     rm -f lin/out.inc win/out.inc
     for side in lin win; do start $side "$(command_of $side $program)"; done
     for side in lin win; do
-        wait_for $side "ANSI/ASCII file:" || continue
+        wait_for $side "ANSI/ASCII file:" && wait_keyboard $side || continue
         keys $side =x C-c
         wait_for $side "file: x♥"
     done
