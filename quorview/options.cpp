@@ -73,7 +73,8 @@ std::string Refusal(std::string_view argument) {
             matches = Quoted(std::string("--") + o.name);
             break;
         }
-        matches += (count++ > 0 ? " " : "") + Quoted(std::string("--") + o.name);
+        if (count++ > 0) matches += ' ';
+        matches += Quoted(std::string("--") + o.name);
     }
     if (count > 1) return "option " + Quoted(argument) + " is ambiguous; possibilities: " + matches;
     if (count == 1 && argument.find('=') != std::string_view::npos) return "option " + matches + " takes no value";
