@@ -47,16 +47,12 @@ until_ended() {
 set -m  # background jobs keep SIGINT and SIGQUIT as they are
 for program in quorvel quorvel2; do
     rm -f full.inc
-    started=${EPOCHREALTIME/./}
-    run_program "$bin/$program" long.ans full.inc logo
-    took=$((${EPOCHREALTIME/./} - started))
+    timed_run run_program "$bin/$program" long.ans full.inc logo
     [ "$STATUS" -eq 0 ] || fail "$program: the whole conversion ended with $STATUS"
     show_screen_on_failure
     for cpus in "${cpu_sets[@]}"; do
         for mode in arguments pipe; do
             for try in 1 2 3 4 5 6; do
-                delay=$((RANDOM * took / 32767))
-                what="$program (${cpus:-any processor}, $mode), SIGTERM and SIGSEGV after $delay us of $took us"
                 cp old.inc run.inc
                 if [ "$mode" = arguments ]; then
                     $cpus "$bin/$program" long.ans run.inc logo > screen 2>&1 &
@@ -64,9 +60,10 @@ for program in quorvel quorvel2; do
                     $cpus "$bin/$program" < run.answers > screen 2>&1 &
                 fi
                 pid=$!
-                sleep "$(printf '%d.%06d' $((delay / 1000000)) $((delay % 1000000)))"
+                sleep_until_random_moment "$TOOK"
                 kill -s TERM "$pid" 2>/dev/null
                 kill -s SEGV "$pid" 2>/dev/null
+                what="$program (${cpus:-any processor}, $mode), SIGTERM and SIGSEGV after $DELAY us of $TOOK us"
                 until_ended "$pid" || fail "$what: still running 10 seconds later"
                 wait "$pid" 2>/dev/null
                 STATUS=$?

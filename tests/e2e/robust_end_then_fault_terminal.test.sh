@@ -21,9 +21,8 @@ kept=22
 
 for program in quorvel quorvel2; do
     rm -f "$SCRATCH/full.inc"
-    started=${EPOCHREALTIME/./}
-    "$BIN/$program" "$SCRATCH/long.ans" "$SCRATCH/full.inc" logo 2>/dev/null || fail "$program: the whole conversion failed"
-    took=$((${EPOCHREALTIME/./} - started))
+    timed_run "$BIN/$program" "$SCRATCH/long.ans" "$SCRATCH/full.inc" logo 2>/dev/null ||
+        fail "$program: the whole conversion failed"
     for try in 1 2 3 4 5 6; do
         PANE_PROGRAM=$program pane_run
         ln "$SCRATCH/long.ans" "$RUN/long.ans"
@@ -36,12 +35,11 @@ for program in quorvel quorvel2; do
         type_text logo
         wait_for_row 7 "${prompt3[$program]} logo"
         pid=$(program_pid)
-        delay=$((RANDOM * took / 32767))
-        what="$program, SIGTERM and SIGSEGV $delay us after the last answer (a conversion takes $took us)"
         press Enter
-        sleep "$(printf '%d.%06d' $((delay / 1000000)) $((delay % 1000000)))"
+        sleep_until_random_moment "$TOOK"
         kill -s TERM "$pid" 2>/dev/null
         kill -s SEGV "$pid" 2>/dev/null
+        what="$program, SIGTERM and SIGSEGV $DELAY us after the last answer (a conversion takes $TOOK us)"
         wait_until "the program to end ($what)" test -f "$RUN/status"
         status=$(cat "$RUN/status")
         echo "$what: status $status, $(stat -c %s "$RUN/run.inc") bytes"

@@ -49,18 +49,15 @@ done
 # --- kill -PIPE at random moments ------------------------------------------------------
 for program in quorvel quorvel2; do
     rm -f full.inc
-    started=${EPOCHREALTIME/./}
-    "$bin/$program" long.ans full.inc logo 2> /dev/null || fail "$program: the whole conversion failed"
-    took=$((${EPOCHREALTIME/./} - started))
+    timed_run "$bin/$program" long.ans full.inc logo 2> /dev/null || fail "$program: the whole conversion failed"
     for options in "" --replace; do
         for try in 1 2 3 4 5 6; do
-            delay=$((RANDOM * took / 32767))
-            what="$program $options, SIGPIPE after $delay us (the whole run took $took us)"
             cp plain.old run.inc
             "$bin/$program" $options long.ans run.inc logo 2> /dev/null &
             pid=$!
-            sleep "$(printf '0.%06d' "$delay")"
+            sleep_until_random_moment "$TOOK"
             kill -PIPE "$pid" 2> /dev/null
+            what="$program $options, SIGPIPE after $DELAY us (the whole run took $TOOK us)"
             wait "$pid"
             STATUS=$?
             if [ -n "$options" ]; then

@@ -47,22 +47,19 @@ set -m
 printf '%s\n' long.ans run.inc logo > run.answers
 for program in quorvel quorvel2; do
     rm -f full.inc
-    started=${EPOCHREALTIME/./}
-    run_program "$bin/$program" long.ans full.inc logo
-    took=$((${EPOCHREALTIME/./} - started))
+    timed_run run_program "$bin/$program" long.ans full.inc logo
     [ "$STATUS" -eq 0 ] || fail "$program: the whole conversion ended with $STATUS"
     show_screen_on_failure
     kept=$(stat -c %s plain.old)
     for old in plain.old marked.old; do
         for signal in TERM HUP INT QUIT ABRT; do
             for try in 1 2 3 4; do
-                delay=$((RANDOM * took / 32767))
-                what="$program into a copy of $old, SIG$signal after $delay us (the whole run took $took us)"
                 cp "$old" run.inc
                 "$bin/$program" < run.answers > screen 2>&1 &
                 pid=$!
-                sleep "$(printf '%d.%06d' $((delay / 1000000)) $((delay % 1000000)))"
+                sleep_until_random_moment "$TOOK"
                 kill -s "$signal" "$pid" 2>/dev/null
+                what="$program into a copy of $old, SIG$signal after $DELAY us (the whole run took $TOOK us)"
                 wait "$pid" 2>/dev/null
                 STATUS=$?
                 SCREEN=$(cat screen)

@@ -28,3 +28,20 @@ whole_lines_fault() {
     cmp -s -n "$added" -i "$kept:0" "$file" "$full" || echo "the new bytes are not the start of the whole conversion"
     [ "$(tail -c 2 "$file" | od -An -c | tr -d ' ')" = '\r\n' ] || echo "ends inside a line"
 }
+
+# timed_run COMMAND...: runs it (a function too, in this shell) and sets
+# TOOK to the microseconds it took; its status is timed_run's.
+timed_run() {
+    local started=${EPOCHREALTIME/./} status
+    "$@"
+    status=$?
+    TOOK=$((${EPOCHREALTIME/./} - started))
+    return "$status"
+}
+
+# sleep_until_random_moment TOOK: sleeps for a random part of TOOK
+# microseconds, and sets DELAY to it.
+sleep_until_random_moment() {
+    DELAY=$((RANDOM * $1 / 32767))
+    sleep "$(printf '%d.%06d' $((DELAY / 1000000)) $((DELAY % 1000000)))"
+}
