@@ -145,9 +145,9 @@ void StartAtMarkOrEnd() {
 
 // The new lines go to a file of their own, which takes the old one's place
 // when they are all in; the old file, locked, stays as it was till then.
-void StartReplacing(std::string_view path, bool created) {
+void StartReplacing(std::string_view path) {
     int handle = HostFiles::NoHandle;
-    if (const int error = HostFiles::StartReplacement(path, State.Handle, created, handle)) {
+    if (const int error = HostFiles::StartReplacement(path, State.Handle, handle)) {
         Raise(error, PgmCtr::CreateReplacement);
     }
     State.ReplacementHandle = handle;
@@ -158,17 +158,16 @@ void StartReplacing(std::string_view path, bool created) {
 // The file opened and locked, and still the one its path names once locked:
 // a run that replaced it may have put another file in its place meanwhile,
 // and lines written to the old one would be lost with it.
-bool OpenAndLock(std::string_view path, bool replace) {
+void OpenAndLock(std::string_view path, bool replace) {
     constexpr int Attempts = 3;
     for (int attempt = 1;; ++attempt) {
         int handle = HostFiles::NoHandle;
-        bool created = false;
-        const int error = replace ? HostFiles::OpenForReplacing(path, handle, created)
-                                  : HostFiles::OpenForUpdate(path, handle, created);
+        const int error =
+            replace ? HostFiles::OpenForReplacing(path, handle) : HostFiles::OpenForUpdate(path, handle);
         if (error != 0) Raise(error, PgmCtr::OpenInclude);
         Reset(handle);
         if (const int error = HostFiles::LockExclusive(handle)) Raise(error, PgmCtr::LockInclude);
-        if (HostFiles::StillNamedBy(path, handle)) return created;
+        if (HostFiles::StillNamedBy(path, handle)) return;
         if (attempt == Attempts) Raise(ErrorNumber::PermissionDenied, PgmCtr::LockInclude);
         HostFiles::Close(handle);
         Reset(HostFiles::NoHandle);
@@ -180,10 +179,10 @@ bool OpenAndLock(std::string_view path, bool replace) {
 void Open(std::string_view path, bool replace) {
     Converter::RefuseUnopenablePath(path, PgmCtr::OpenInclude);
     Close();
-    const bool created = OpenAndLock(path, replace);
+    OpenAndLock(path, replace);
     if (const int error = HostFiles::Identity(State.Handle, State.Identity)) Raise(error, PgmCtr::OpenInclude);
     if (replace) {
-        StartReplacing(path, created);
+        StartReplacing(path);
     } else {
         StartAtMarkOrEnd();
     }

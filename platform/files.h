@@ -62,19 +62,18 @@ bool ToHostPath(std::string_view path, std::string& host);
 
 // Opens a file for reading and writing, creating it when missing. Anything
 // but a regular file or a directory is refused with 54 before it is opened
-// in any way that could wait or act on a device. `created` tells whether
-// this open made the file.
+// in any way that could wait or act on a device.
 // A file it made is removed again when it is closed, or when an ending
 // signal cuts the lines back (CutToWholeLines), while no byte got into it
 // and its name still leads to it: a run that wrote no line leaves the
 // folder as it was.
-int OpenForUpdate(std::string_view path, int& handle, bool& created);
+int OpenForUpdate(std::string_view path, int& handle);
 // The same for a file that is to be replaced whole (StartReplacement),
 // but a symbolic link that leads nowhere is followed to nothing: nothing
 // is made where it leads, the handle is a stand-in that no other open can
 // reach (still "named" while the link leads nowhere), and the replacement
 // takes the link's place.
-int OpenForReplacing(std::string_view path, int& handle, bool& created);
+int OpenForReplacing(std::string_view path, int& handle);
 // True when `path` names the very file open as `handle`: false once
 // another file has been put in its place, or it has been removed.
 bool StillNamedBy(std::string_view path, int handle);
@@ -146,12 +145,12 @@ void CutToWholeLines();
 // serves.
 //
 // StartReplacement creates it, for the file open (and locked) as
-// `replacedHandle` under `path`; `replacedCreated`: the old file was made
-// by this run only to be locked, and goes again when the replacement is
-// dropped. PutReplacementInPlace stores it on the disk and renames it over
+// `replacedHandle` under `path` (an old file this run made only to lock
+// it goes again at its Close while it is empty, as OpenForUpdate says).
+// PutReplacementInPlace stores it on the disk and renames it over
 // the old one. DropReplacement removes what was made; so does an ending
 // signal (CutToWholeLines). A replacement left by SIGKILL keeps its name.
-int StartReplacement(std::string_view path, int replacedHandle, bool replacedCreated, int& handle);
+int StartReplacement(std::string_view path, int replacedHandle, int& handle);
 int PutReplacementInPlace();
 void DropReplacement();
 

@@ -89,10 +89,7 @@ int CreateBeside(const NamedFile& replaced, std::string& name, int& handle) {
 
 }  // namespace
 
-// The old file, when this run made it only to lock it, goes again at its
-// Close while it is empty (OpenForUpdate), so `replacedCreated` asks for
-// nothing more here.
-int StartReplacement(std::string_view path, int replacedHandle, bool, int& handle) {
+int StartReplacement(std::string_view path, int replacedHandle, int& handle) {
     handle = NoHandle;
     std::string host;
     if (!ToHostPath(path, host)) return ErrorNumberFor(ENAMETOOLONG);

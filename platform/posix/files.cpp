@@ -279,9 +279,8 @@ void RemoveMadeFileWhenEmpty() {
     }
 }
 
-int OpenForUpdate(std::string_view path, int& handle, bool& created) {
+int OpenForUpdate(std::string_view path, int& handle) {
     handle = NoHandle;
-    created = false;
     std::string host;
     if (!ToHostPath(path, host)) return BadFileName;
     // A file size limit must end in error 61 with the lines before it kept,
@@ -294,19 +293,17 @@ int OpenForUpdate(std::string_view path, int& handle, bool& created) {
     } else if (errno != ENOENT) {
         return ErrorNumberForPath(errno, host);
     } else if (const std::string made = EndOfLinks(host); OpenChecked(made, O_RDWR | O_CREAT | O_EXCL, handle) == 0) {
-        created = true;
         RememberMade(made, handle);
         return 0;
     }
     return OpenChecked(host, O_RDWR | O_CREAT, handle);
 }
 
-int OpenForReplacing(std::string_view path, int& handle, bool& created) {
+int OpenForReplacing(std::string_view path, int& handle) {
     std::string host;
     if (!ToHostPath(path, host)) return BadFileName;
-    if (!IsLinkLeadingNowhere(host)) return OpenForUpdate(path, handle, created);
+    if (!IsLinkLeadingNowhere(host)) return OpenForUpdate(path, handle);
     handle = memfd_create("quorvel-stand-in", MFD_CLOEXEC);
-    created = false;
     if (handle < 0) return ErrorNumberFor(errno);
     // The replacement takes its permissions: those of a file made anew.
     const mode_t mask = umask(0);

@@ -131,10 +131,7 @@ bool RenameOver(int handle, const wchar_t* replaced) {
 
 }  // namespace
 
-// The old file, when this run made it only to lock it, goes again at its
-// Close while it is empty (OpenForUpdate), so `replacedCreated` asks for
-// nothing more here.
-int StartReplacement(std::string_view path, int replacedHandle, bool, int& handle) {
+int StartReplacement(std::string_view path, int replacedHandle, int& handle) {
     handle = NoHandle;
     std::string host;
     if (!ToHostPath(path, host)) return ErrorNumberFor(ERROR_FILENAME_EXCED_RANGE);

@@ -181,9 +181,8 @@ int OpenForReading(std::string_view path, int& handle) {
     return OpenChecked(wide, GENERIC_READ, OPEN_EXISTING, handle, error);
 }
 
-int OpenForUpdate(std::string_view path, int& handle, bool& created) {
+int OpenForUpdate(std::string_view path, int& handle) {
     handle = NoHandle;
-    created = false;
     std::string host;
     if (!ToHostPath(path, host)) return BadFileName;
     const std::wstring wide = WidePath(host);
@@ -196,7 +195,6 @@ int OpenForUpdate(std::string_view path, int& handle, bool& created) {
     }
     DWORD error = 0;
     if (OpenChecked(wide, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, handle, error) == 0) {
-        created = true;
         RememberMade(handle, wide);
         return 0;
     }
@@ -207,7 +205,7 @@ int OpenForUpdate(std::string_view path, int& handle, bool& created) {
 }
 
 // Symbolic links are rare here, and followed as the open follows them.
-int OpenForReplacing(std::string_view path, int& handle, bool& created) { return OpenForUpdate(path, handle, created); }
+int OpenForReplacing(std::string_view path, int& handle) { return OpenForUpdate(path, handle); }
 
 namespace {
 

@@ -214,13 +214,12 @@ TEST_F(IncludeWriterTest, AWriteTheDiskTakesInPartLeavesTheWholeLinesBeforeIt) {
 TEST_F(IncludeWriterTest, AFileOpenInAnotherRunIsError70) {
     IncludeWriter::Open(Include.string(), false);
     int other = HostFiles::NoHandle;
-    bool created = false;
-    ASSERT_EQ(HostFiles::OpenForUpdate(Include.string(), other, created), 0);
+    ASSERT_EQ(HostFiles::OpenForUpdate(Include.string(), other), 0);
     EXPECT_EQ(HostFiles::LockExclusive(other), 70);
     HostFiles::Close(other);
 
     WriteBytes(Folder / "second.inc", "");
-    ASSERT_EQ(HostFiles::OpenForUpdate((Folder / "second.inc").string(), other, created), 0);
+    ASSERT_EQ(HostFiles::OpenForUpdate((Folder / "second.inc").string(), other), 0);
     ASSERT_EQ(HostFiles::LockExclusive(other), 0);
     IncludeWriter::Close();
     EXPECT_EQ(RaisedBy([&] { IncludeWriter::Open((Folder / "second.inc").string(), false); }),
