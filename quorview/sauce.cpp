@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "converter/include_grammar.h"
 #include "core/cp437.h"
 #include "platform/viewer_files.h"
 
@@ -13,7 +14,7 @@ namespace {
 constexpr std::string_view Id = "SAUCE00";
 constexpr std::string_view CommentId = "COMNT";
 constexpr size_t CommentLineSize = 64;
-constexpr char EndOfFileMark = 26;
+using IncludeGrammar::EndOfFileMark;
 
 // Where the fields stand in the record.
 struct Field {

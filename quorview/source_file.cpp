@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "converter/include_grammar.h"
 #include "platform/viewer_files.h"
 #include "quorview/include_file.h"
 #include "quorview/sauce.h"
@@ -11,7 +12,7 @@
 namespace SourceFile {
 namespace {
 
-constexpr char EndOfFileMark = 26;
+using IncludeGrammar::EndOfFileMark;
 
 // The file on show; Close sets it afresh.
 struct SourceState {
