@@ -160,6 +160,9 @@ std::string ReadTail(int handle) {
     std::string tail(static_cast<size_t>(length - from), '\0');
     size_t got = 0;
     if (ViewerFiles::ReadAt(handle, from, tail.data(), tail.size(), got) != 0 || got != tail.size()) return {};
+    // No record at the end: nothing to look for, and a file without a
+    // mark is not read through twice.
+    if (RecordOf(tail).empty()) return {};
     // A mark in the tail: what follows the first of them is never drawn.
     if (const size_t mark = tail.find(EndOfFileMark); mark != std::string::npos) return tail.substr(mark + 1);
     // Otherwise a mark before the tail, looked for in large blocks.

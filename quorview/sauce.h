@@ -34,8 +34,8 @@ std::string Describe(std::string_view tail);
 
 // The tail of the file open as `handle` (ViewerFiles) that Describe reads:
 // its last bytes, cut to what comes after a mark 26, since a record before
-// the first mark would be drawn as text. Empty when the file has no mark,
-// or its tail cannot be read (a pipe).
+// the first mark would be drawn as text. Empty when the file ends in no
+// record, has no mark, or its tail cannot be read (a pipe).
 std::string ReadTail(int handle);
 
 }  // namespace Sauce
