@@ -56,16 +56,20 @@ void ResetDisplay() {
     WriteToDisplay(reset, sizeof reset - 1);
 }
 
+// The handler set, in one call that also says what was there before:
+// ignored by whoever started the program, the signal is ignored again at
+// once, and stays so. One that came in between must not reach the handler:
+// every signal is held while the handlers are set (HandleEndings), or
+// the one set is a stop's own, whose action before was never to ignore it;
+// a held signal is dropped when it is ignored again, as it would have been.
 void Install(int number, void (*handler)(int), int flags) {
-    struct sigaction before {};
-    sigaction(number, nullptr, &before);
-    // Ignored by whoever started the program: it stays ignored.
-    if (before.sa_handler == SIG_IGN) return;
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_flags = flags;
     sigfillset(&action.sa_mask);
-    sigaction(number, &action, nullptr);
+    struct sigaction before {};
+    sigaction(number, &action, &before);
+    if (before.sa_handler == SIG_IGN) sigaction(number, &before, nullptr);
 }
 
 // The signal's own action, with the signal no longer blocked: for an
@@ -170,6 +174,9 @@ void HandleEndings() {
     if (State.EndingsHandled) return;
     State.EndingsHandled = true;
     OpenWakePipe();
+    sigset_t all, before;
+    sigfillset(&all);
+    sigprocmask(SIG_SETMASK, &all, &before);
     for (const int number : Endings) Install(number, OnEndingSignal, 0);
     for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) Install(number, OnEndingSignal, 0);
     // A stop may come in the middle of a change to the terminal: it is
@@ -178,6 +185,7 @@ void HandleEndings() {
     Install(SIGCONT, OnContinue, SA_RESTART);
     Install(SIGWINCH, OnWindowChange, SA_RESTART);
     signal(SIGXFSZ, SIG_IGN);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     std::atexit(EndAbruptly);
 }
 

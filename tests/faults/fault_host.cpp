@@ -8,6 +8,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +17,7 @@ int __real_open(const char* path, int flags, ...);
 int __real_flock(int fd, int operation);
 ssize_t __real_pwrite(int fd, const void* data, size_t size, off_t at);
 int __real_sigprocmask(int how, const sigset_t* set, sigset_t* old);
+int __real_sigaction(int number, const struct sigaction* action, struct sigaction* before);
 }
 
 namespace FaultHost {
@@ -24,7 +26,8 @@ namespace {
 // Invariants: Plan is what the first argument said; ReadingOpens counts the
 // opens for reading so far; each wait is done once at most (Locked,
 // Written), and WrittenPending is set from the first write into the
-// replacement until the signals held for it are let go.
+// replacement until the signals held for it are let go; the signal of a
+// "handler" plan is raised once at most (Raised).
 struct FaultState {
     std::string When;
     std::string Action;
@@ -33,6 +36,7 @@ struct FaultState {
     bool Locked = false;
     bool WrittenPending = false;
     bool Written = false;
+    bool Raised = false;
 };
 FaultState State;
 
@@ -127,6 +131,18 @@ extern "C" int __wrap_sigprocmask(int how, const sigset_t* set, sigset_t* old) {
     if (State.WrittenPending && how == SIG_SETMASK && set != nullptr && !sigismember(set, SIGTERM)) {
         State.WrittenPending = false;
         FaultHost::WaitForRelease();
+    }
+    return result;
+}
+
+// Right after the call that sets a handler of the plan's signal returns.
+extern "C" int __wrap_sigaction(int number, const struct sigaction* action, struct sigaction* before) {
+    const int result = __real_sigaction(number, action, before);
+    const bool handler = action != nullptr && action->sa_handler != SIG_DFL && action->sa_handler != SIG_IGN;
+    if (result == 0 && handler && State.When == "handler" && State.Action == "raise" && !State.Raised &&
+        number == std::atoi(State.Argument.c_str())) {
+        State.Raised = true;
+        raise(number);
     }
     return result;
 }

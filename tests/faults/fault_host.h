@@ -1,7 +1,7 @@
 // The fault builds of the two programs, quorvel_faults and quorvel2_faults:
 // the programs as they are, their own main included, linked with a host
-// whose system calls open, flock, pwrite and sigprocmask pass through
-// fault_host.cpp first (the linker's --wrap), which does to the files at
+// whose system calls open, flock, pwrite, sigprocmask and sigaction pass
+// through fault_host.cpp first (the linker's --wrap), which does to the files at
 // one moment what another process could do then. The plan is the
 // program's first argument, WHEN:ACTION[:ARGUMENT], which the fault host
 // takes before the program's main (--wrap=main); the rest is the
@@ -20,3 +20,6 @@
 //                         the include file (--replace) and the signals held
 //                         for it are let go, the same: the run waits with the
 //                         replacement half written.
+//   handler:raise:N     right after the program sets its handler for the
+//                         signal numbered N, the signal is sent to it, as
+//                         another process could send it then.
