@@ -177,6 +177,10 @@ void OpenSource() {
     if (OneFileTwice()) RaiseRunError(ErrorNumber::PermissionDenied, PgmCtr::SourceIsInclude);
 }
 
+void OpenSourceAgain() {
+    if (!SourceReader::RewindWhenNamedBy(State.Source)) OpenSource();
+}
+
 void OpenInclude() {
     IncludeWriter::Open(State.Include, State.Replace);
     if (OneFileTwice()) RaiseRunError(ErrorNumber::PermissionDenied, PgmCtr::IncludeIsSource);

@@ -91,12 +91,13 @@ void WriteElements(int16_t lineCount) {
 }  // namespace
 
 // Both files are open for the count, which may fail on a source too long
-// with the include file opened; the second pass opens the source again.
+// with the include file opened; the second pass reads the source again
+// from its first byte.
 void WriteStatements() {
     ConverterSession::OpenSource();
     ConverterSession::OpenInclude();
     const int16_t lineCount = CountLines();
-    ConverterSession::OpenSource();
+    ConverterSession::OpenSourceAgain();
     WriteDeclaration(lineCount);
     WriteElements(lineCount);
 }
