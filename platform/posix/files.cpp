@@ -119,10 +119,9 @@ int RefusalOf(const struct stat& status) {
     return BadFileMode;
 }
 
-void ClearNonBlocking(int fd) {
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-}
+// Of the flags a handle's status can change, the opens here ask for
+// O_NONBLOCK alone: the status set to none clears it.
+void ClearNonBlocking(int fd) { fcntl(fd, F_SETFL, 0); }
 
 int OpenRetrying(const std::string& host, int flags, mode_t mode = 0) {
     int fd;
@@ -335,7 +334,13 @@ namespace {
 // after it one byte for each process, which tells this run's include file
 // from any other however it is reached.
 constexpr off_t RunLockAt = 0x7FFF'FFFF'0000'0000;
-off_t OwnLockAt() { return RunLockAt + 1 + getpid(); }
+
+// The byte of this process's own lock once it holds one, 0 before: no
+// file shows this run's lock until then.
+struct OwnLockState {
+    off_t At = 0;
+};
+OwnLockState OwnLock;
 
 struct flock RecordLock(short type, off_t at) {
     struct flock lock {};
@@ -368,27 +373,39 @@ int LockExclusive(int handle) {
     if (result != 0) return ErrorNumberFor(errno);
     const int record = TakeRecordLock(handle, RunLockAt);
     if (record == EAGAIN || record == EACCES) return PermissionDenied;
-    if (record == 0) TakeRecordLock(handle, OwnLockAt());
+    const off_t ownAt = RunLockAt + 1 + getpid();
+    if (record == 0 && TakeRecordLock(handle, ownAt) == 0) OwnLock.At = ownAt;
     return 0;
 }
 
 bool ShowsThisRunsLock(int handle) {
-    struct flock probe = RecordLock(F_RDLCK, OwnLockAt());
+    if (OwnLock.At == 0) return false;
+    struct flock probe = RecordLock(F_RDLCK, OwnLock.At);
     return fcntl(handle, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
+
+namespace {
+
+FileIdentity IdentityOf(const struct stat& status) {
+    return FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+
+}  // namespace
 
 int Identity(int handle, FileIdentity& identity) {
     struct stat status;
     if (fstat(handle, &status) != 0) return ErrorNumberFor(errno);
-    identity = FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+    identity = IdentityOf(status);
     return 0;
 }
 
+// Only a regular file can be an include file, under its own identity or
+// through another view of it.
 bool IsStandardOutputOrError(const FileIdentity& identity) {
     for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
-        FileIdentity written{};
-        if (Identity(stream, written) == 0 && written == identity) return true;
-        if (ShowsThisRunsLock(stream)) return true;
+        struct stat status;
+        if (fstat(stream, &status) != 0 || !S_ISREG(status.st_mode)) continue;
+        if (IdentityOf(status) == identity || ShowsThisRunsLock(stream)) return true;
     }
     return false;
 }
