@@ -29,7 +29,9 @@ constexpr int TextColumns = 80;
 constexpr int TextRows = 25;
 // Output waits in `Out` until it is due; only a flood of scrolled rows
 // between two keys ever fills this much, and then it goes out early rather
-// than letting memory grow with it.
+// than letting memory grow with it. The room is taken at the start, so
+// that showing the last screen never asks for memory: refused then, it
+// would fail a run whose include file is whole.
 constexpr size_t FlushThreshold = 64 * 1024;
 // A shadow cell whose contents on the terminal are not known.
 constexpr uint32_t Unknown = 0xFFFFFFFF;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 
 extern "C" {
@@ -26,7 +27,8 @@ namespace {
 
 // Invariants: Plan is what the first argument said; ReadingOpens counts the
 // opens for reading so far, Source is the path of the first; the source is
-// replaced once at most (Replaced); each wait is done once at most (Locked,
+// replaced once at most (Replaced); Allocations counts the program's
+// allocations since its main began (InMain); each wait is done once at most (Locked,
 // Written), and WrittenPending is set from the first write into the
 // replacement until the signals held for it are let go; the signal of a
 // "handler" plan is raised once at most (Raised).
@@ -41,6 +43,8 @@ struct FaultState {
     bool WrittenPending = false;
     bool Written = false;
     bool Raised = false;
+    bool InMain = false;
+    int Allocations = 0;
 };
 FaultState State;
 
@@ -89,6 +93,7 @@ extern "C" int __wrap_main(int argc, char* argv[]) {
         return 2;
     }
     FaultHost::TakePlan(argv[1]);
+    State.InMain = true;
     argv[1] = argv[0];
     return __real_main(argc - 1, argv + 1);
 }
@@ -157,4 +162,17 @@ extern "C" int __wrap_stat(const char* path, struct stat* status) {
         FaultHost::Replace(path);
     }
     return __real_stat(path, status);
+}
+
+// The program's own allocations, in place of the standard library's (the
+// nothrow and array forms come here too): refused from the plan's on, as
+// memory that has run out stays out. The start before main and the plan's
+// reading go by.
+void* operator new(std::size_t size) {
+    if (State.InMain && State.When == "allocation" && State.Action == "refuse" &&
+        ++State.Allocations >= std::atoi(State.Argument.c_str())) {
+        throw std::bad_alloc();
+    }
+    if (void* const memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
 }

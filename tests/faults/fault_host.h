@@ -24,3 +24,6 @@
 //   handler:raise:N     right after the program sets its handler for the
 //                         signal numbered N, the signal is sent to it, as
 //                         another process could send it then.
+//   allocation:refuse:N from the program's Nth allocation on (counted from
+//                         its main), memory is refused, as when it has run
+//                         out (the fault host's own operator new).
