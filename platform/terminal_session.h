@@ -57,8 +57,9 @@ void DisplayFinished();
 bool TakeScreenLost();
 
 // Readable while a signal has lost the screen since the last DrainWake, so
-// that a wait for a key can end and let the display catch up; -1 before
-// HandleEndings.
+// that a wait for a key can end and let the display catch up; -1 until the
+// display draws on a terminal (DisplayInUse), as only a screen drawn there
+// can be lost.
 int WakeFd();
 void DrainWake();
 

@@ -161,11 +161,15 @@ void OnStopSignal(int number) {
     errno = saved;
 }
 
+// Only a screen drawn on a terminal can be lost: the pipe is opened when
+// the drawing begins, and told at once of a loss that came before it.
 void OpenWakePipe() {
+    if (State.WakeRead >= 0) return;
     int ends[2];
     if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
     State.WakeRead = ends[0];
     State.WakeWrite = ends[1];
+    if (ScreenLost) LoseScreen();
 }
 
 }  // namespace
@@ -173,7 +177,6 @@ void OpenWakePipe() {
 void HandleEndings() {
     if (State.EndingsHandled) return;
     State.EndingsHandled = true;
-    OpenWakePipe();
     sigset_t all, before;
     sigfillset(&all);
     sigprocmask(SIG_SETMASK, &all, &before);
@@ -217,6 +220,7 @@ void RestoreTerminal() {
 void DisplayInUse(int fd) {
     DisplayFd = fd;
     DisplayDrawing = 1;
+    OpenWakePipe();
 }
 
 void DisplayFinished() { DisplayDrawing = 0; }
