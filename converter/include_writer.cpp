@@ -1,6 +1,7 @@
 #include "converter/include_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -126,7 +127,10 @@ void WriteOutOrRaise(size_t size) {
     if (const RunError failure = WriteOut(size); failure.Number != 0) RaiseRunError(failure.Number, failure.Location);
 }
 
-size_t ToChunkEnd() { return ChunkSize - static_cast<size_t>(State.At % static_cast<int64_t>(ChunkSize)); }
+size_t ToChunkEnd() {
+    const size_t size = std::clamp(std::bit_floor(static_cast<size_t>(State.At - State.Start)), FirstChunkSize, ChunkSize);
+    return size - static_cast<size_t>(State.At % static_cast<int64_t>(size));
+}
 
 // The new lines start at the first mark within the file's last bytes, or
 // at its end; what they replace stays until the first of them is stored.

@@ -15,10 +15,14 @@
 
 namespace IncludeWriter {
 
-// Lines reach the file in chunks that end at multiples of this size in the
-// file, so a chunk may end inside a line: the page cache takes such round
-// chunks much faster than chunks that end anywhere.
+// Lines reach the file in chunks that end at multiples of their size in
+// the file, so a chunk may end inside a line: the page cache takes such
+// round chunks much faster than chunks that end anywhere. A run's chunks
+// grow to ChunkSize from FirstChunkSize, each as large as all the new
+// bytes before it: a small include file then takes few pages of memory,
+// which cost a run's start and end, a large one a few more writes.
 inline constexpr size_t ChunkSize = 256 * 1024;
+inline constexpr size_t FirstChunkSize = 16 * 1024;
 
 // The most room a line built in place may ask for: the longest string with
 // a statement's fixed text around it fits many times over.

@@ -127,13 +127,26 @@ TEST_F(IncludeWriterTest, ALineBuiltInPlaceIsALineOnlyOnceEnded) {
     EXPECT_EQ(ReadBytes(Include), "A\r\nbuilt\r\nB\r\n");
 }
 
+// How many of the new bytes [start, end) of the file the chunks stored so
+// far hold: each chunk as large as the new bytes before it (FirstChunkSize
+// at least, ChunkSize at most), ending at a multiple of its size in the
+// file.
+size_t StoredBytes(size_t start, size_t end) {
+    for (size_t at = start;;) {
+        const size_t size =
+            std::clamp(std::bit_floor(at - start), IncludeWriter::FirstChunkSize, IncludeWriter::ChunkSize);
+        const size_t next = (at / size + 1) * size;
+        if (next > end) return at - start;
+        at = next;
+    }
+}
+
 // An ending signal's handler cuts the file as the writer guards it: after
 // any number of lines, some of them stored in chunks that end inside a
 // line, the file is its old bytes (up to the mark) and the whole lines
 // stored so far, or exactly as it was while none is.
 TEST_F(IncludeWriterTest, AnEndingLeavesTheOldBytesAndTheWholeLinesStored) {
     const std::string line = std::string(999, 'L') + "\r\n";
-    const size_t chunk = IncludeWriter::ChunkSize;
     struct Case {
         std::string Old;
         size_t Kept;  // the old bytes before the mark
@@ -148,10 +161,9 @@ TEST_F(IncludeWriterTest, AnEndingLeavesTheOldBytesAndTheWholeLinesStored) {
         IncludeWriter::Open(Include.string(), false);
         for (int i = 0; i < c.Lines; ++i) IncludeWriter::WriteLine(line.substr(0, 999));
         HostFiles::CutToWholeLines();
-        // The chunks stored end at multiples of the chunk size in the file.
-        const size_t stored = (c.Kept + c.Lines * line.size()) / chunk * chunk;
+        const size_t stored = StoredBytes(c.Kept, c.Kept + c.Lines * line.size());
         std::string expected = stored == 0 ? c.Old : c.Old.substr(0, c.Kept);
-        for (size_t i = 0; i < (stored - std::min(stored, c.Kept)) / line.size(); ++i) expected += line;
+        for (size_t i = 0; i < stored / line.size(); ++i) expected += line;
         EXPECT_EQ(ReadBytes(Include), expected) << c.Old.size() << " old bytes, " << c.Lines << " lines";
         IncludeWriter::Close();
     }
