@@ -33,6 +33,11 @@ constexpr int TextRows = 25;
 // that showing the last screen never asks for memory: refused then, it
 // would fail a run whose include file is whole.
 constexpr size_t FlushThreshold = 64 * 1024;
+// The text display's output goes out in smaller pieces, no slower: its
+// room stays small, and a run's start then takes no more memory for it
+// than the C library's own start has taken already, and gives none back
+// at the end.
+constexpr size_t TextFlushThreshold = 16 * 1024;
 // A shadow cell whose contents on the terminal are not known.
 constexpr uint32_t Unknown = 0xFFFFFFFF;
 constexpr std::string_view HideCursor = "\x1b[?25l";
@@ -103,7 +108,7 @@ void Flush() {
     State.Text.clear();
 }
 
-bool FlushDue() { return State.Out.size() >= FlushThreshold || State.Text.size() >= FlushThreshold; }
+bool FlushDue() { return State.Out.size() >= FlushThreshold || State.Text.size() >= TextFlushThreshold; }
 
 void AppendCursorPosition(int row, int column) {
     State.Out.append("\x1b[");
@@ -274,7 +279,7 @@ void StartOutput(Size screen, Size terminal, bool colouredText, int outFd) {
         .TerminalColumns = terminal.Columns,
         .ColouredText = colouredText,
     };
-    if (text) State.Text.reserve(FlushThreshold + 4096);
+    if (text) State.Text.reserve(TextFlushThreshold + 4096);
     if (!onTerminal) return;
     State.Out.reserve(FlushThreshold + 4096);
     // Nothing of what the terminal showed may stay beside a smaller screen.

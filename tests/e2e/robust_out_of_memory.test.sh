@@ -24,7 +24,8 @@ printf 'old\r\n' > old.inc
 # PROGRAM [PLAN]: the answers through a pipe, into a copy of the old file.
 run() {
     printf 'old\r\n' > old.inc
-    printf 'source.ans\nold.inc\nname\n' | "$@" > screen.txt 2> errors.txt
+    # The shell's own word for a run that a signal ended goes nowhere.
+    { printf 'source.ans\nold.inc\nname\n' | "$@" > screen.txt 2> errors.txt; } 2>/dev/null
 }
 
 expect_error_7() {  # PROGRAM STATUS WHAT
