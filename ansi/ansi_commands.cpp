@@ -268,11 +268,22 @@ uint64_t KeyOf(std::string_view command) {
 
 size_t SetOf(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 56); }
 
+// The command of a key: its bytes, the first lowest, up to the first 0.
+std::string_view CommandOf(uint64_t key, std::array<char, LongestMemoised>& room) {
+    size_t length = 0;
+    for (; length < room.size() && (key >> (8 * length) & 0xFF) != 0; ++length) {
+        room[length] = static_cast<char>(key >> (8 * length));
+    }
+    return std::string_view(room.data(), length);
+}
+
 // The colour command was not among those kept: worked out and kept in
 // place 0, the one there moving to place 1. Out of the way of the common
 // case, which then needs no registers of its own saved.
-[[gnu::noinline, gnu::cold]] ColourEffect Remembered(MemoSet& set, uint64_t key, std::string_view command) {
+[[gnu::noinline, gnu::cold]] ColourEffect Remembered(MemoSet& set, uint64_t key) {
     if (set.Keys[1] != key) {
+        std::array<char, LongestMemoised> room;
+        const std::string_view command = CommandOf(key, room);
         set.Keys[1] = key;
         set.Effects[1] = EffectOf(command.substr(0, command.size() - 1));
     }
@@ -281,19 +292,17 @@ size_t SetOf(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C1
     return set.Effects[0];
 }
 
-ColourEffect MemoisedEffect(std::string_view command) {
-    const uint64_t key = KeyOf(command);
+ColourEffect MemoisedEffect(uint64_t key) {
     MemoSet& set = Memo[SetOf(key)];
     if (set.Keys[0] == key) return set.Effects[0];
-    return Remembered(set, key, command);
+    return Remembered(set, key);
 }
 
 // "m" with its letter: the console takes the attribute as it is (what
 // SetColor of its foreground, with the blink bit as 16 up, and its
 // background would make of it).
 void SetColours(std::string_view command) {
-    const ColourEffect effect = MemoisedEffect(command);
-    Console::SetTextAttribute(Applied(effect, Console::TextAttribute()));
+    Console::SetTextAttribute(AfterColourCommand(KeyOf(command), Console::TextAttribute()));
 }
 
 // A colour command too long to keep, code by code.
@@ -356,6 +365,8 @@ void ExecuteCommand(std::string_view command) {
         ExecuteOther(command);
     }
 }
+
+uint8_t AfterColourCommand(uint64_t command, uint8_t attribute) { return Applied(MemoisedEffect(command), attribute); }
 
 void ResetSavedPosition() { Saved = SavedPosition{}; }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "ansi/ansi_writer.h"
+#include "ansi/writer_simd.h"
 #include "ansi/console.h"
 
 namespace AnsiWriter {
@@ -43,10 +44,9 @@ constexpr std::array<CharClass, 256> MakeClassTable() {
     table['['] = CharClass::LeftBracket;
     for (int c = 'A'; c <= 'Z'; ++c) table[c] = CharClass::FinalLetter;
     for (int c = 'a'; c <= 'z'; ++c) table[c] = CharClass::FinalLetter;
-    for (int c = '0'; c <= '9'; ++c) table[c] = CharClass::Parameter;
-    table[';'] = CharClass::Parameter;
-    table['='] = CharClass::Parameter;
-    table['?'] = CharClass::Parameter;
+    for (int c = 0; c < 256; ++c) {
+        if (IsParameterCharacter(static_cast<uint8_t>(c))) table[c] = CharClass::Parameter;
+    }
     return table;
 }
 
@@ -68,10 +68,8 @@ constexpr std::array<bool, 256> OrdinaryTable = [] {
 
 bool IsOrdinary(char c) { return OrdinaryTable[static_cast<uint8_t>(c)]; }
 
-// The four bytes that end a run of ordinary characters (8, 10, 13 and 27)
-// are all below this one; a word of eight bytes none of which is below it
-// holds none of them.
-constexpr uint8_t FirstNeverSpecial = 28;
+// A word of eight bytes none of which is below FirstNeverSpecial holds
+// no byte that ends a run.
 static_assert([] {
     for (int c = FirstNeverSpecial; c < 256; ++c) {
         if (!OrdinaryTable[c]) return false;
@@ -250,26 +248,161 @@ size_t WholeSequenceAt(std::string_view text, size_t at) {
     return 0;
 }
 
+// One run of ordinary characters or one whole sequence at `at`, in
+// Normal: where the text goes on after it, or `at` when the byte there
+// needs Step.
+size_t WriteWholePiece(std::string_view text, size_t at) {
+    if (const size_t length = WholeSequenceAt(text, at); length != 0) {
+        ExecuteCommand(text.substr(at + IntroducerLength, length - IntroducerLength));
+        return at + length;
+    }
+    if (!IsOrdinary(text[at])) return at;
+    const size_t end = EndOfOrdinaryRun(text, at + 1);
+    // A run of ordinary characters draws what PutText of each in turn would.
+    Console::PutCharacters(text.substr(at, end - at));
+    return end;
+}
+
+// The gathered path --------------------------------------------------------
+//
+// Far from the text's end, runs and whole sequences are found in windows
+// of ClassedBytes bytes from the bit masks of their classes: the end of a
+// run or of a sequence is then a count of bits, not a look at the bytes
+// one after another. The cells of the runs are gathered, each in the
+// attribute in force for it, and given to the console in one go before any
+// other command and at the end, so that a colour command is only a change
+// of the attribute gathered with.
+
+constexpr size_t WordLength = sizeof(uint64_t);
+
+// Eight bytes of the text, the first lowest.
+uint64_t WordAt(const char* at) {
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Once this many cells are gathered, they go to the console at the end of
+// the window.
+constexpr size_t GatheredMost = 512;
+
+// Room for the cells gathered: a window adds at most ClassedBytes cells,
+// and the last word of a run stores cells past its end that the next
+// overwrites, so it has room for both past GatheredMost.
+using GatheredRoom = std::array<Cell, GatheredMost + ClassedBytes + WordLength>;
+
+// The cells gathered and not yet given to the console: the first Count
+// from Cells, in a GatheredRoom. (Count is apart from the room, so that it
+// stays in a register when the room is handed to the console.)
+struct Gathered {
+    Cell* Cells;
+    size_t Count = 0;
+};
+
+void GatherRun(Gathered& gathered, const char* run, size_t length, uint8_t attribute) {
+    size_t i = 0;
+    do {
+        StoreEightCells(gathered.Cells + gathered.Count + i, run + i, attribute);
+        i += WordLength;
+    } while (i < length);
+    gathered.Count += length;
+}
+
+void PutGathered(Gathered& gathered, uint8_t attribute) {
+    Console::PutCells(gathered.Cells, gathered.Count);
+    Console::SetTextAttribute(attribute);
+    gathered.Count = 0;
+}
+
+// A run is taken from a window only up to this byte, and a sequence only
+// when it starts before it: its ESC, its '[' and a word after them then
+// lie in the window.
+constexpr size_t Reach = ClassedBytes - IntroducerLength - WordLength;
+
+// Where the pieces taken from a window end, and whether they end at a byte
+// the gathered path leaves to others (Stopped) rather than at the reach.
+struct WindowEnd {
+    size_t At;
+    bool Stopped;
+};
+
+// The command of a whole sequence at `at`, its ESC and '[' left out, of at
+// most a word: the number of its bytes, or 0 when it is longer or no
+// whole sequence.
+size_t CommandLength(const char* window, const ByteClasses& classes, size_t at) {
+    if (window[at + 1] != '[') return 0;
+    const auto parameters = static_cast<size_t>(std::countr_zero(classes.NotParameter >> (at + IntroducerLength)));
+    if (parameters >= WordLength) return 0;
+    return ClassOf(window[at + IntroducerLength + parameters]) == CharClass::FinalLetter ? parameters + 1 : 0;
+}
+
+// Takes the runs, whole sequences, carriage returns and line feeds from
+// the window's byte 0 on.
+WindowEnd GatherWindow(Gathered& gathered, uint8_t& attribute, const char* window) {
+    const ByteClasses classes = ClassesOf(window);
+    size_t at = 0;
+    while (at < Reach) {
+        const size_t end = std::min(at + static_cast<size_t>(std::countr_zero(classes.BelowNeverSpecial >> at)), Reach);
+        GatherRun(gathered, window + at, end - at, attribute);
+        at = end;
+        if (at == Reach) break;
+        const CharClass cls = ClassOf(window[at]);
+        if (cls == CharClass::Escape) {
+            const size_t length = CommandLength(window, classes, at);
+            if (length == 0) return {at, true};
+            const char* const command = window + at + IntroducerLength;
+            if (command[length - 1] == 'm') {
+                const uint64_t bytes = WordAt(command) & ~uint64_t{0} >> (8 * (WordLength - length));
+                attribute = AfterColourCommand(bytes, attribute);
+            } else {
+                PutGathered(gathered, attribute);
+                ExecuteCommand(std::string_view(command, length));
+                attribute = Console::TextAttribute();
+            }
+            at += IntroducerLength + length;
+        } else if (cls == CharClass::CarriageReturn || cls == CharClass::LineFeed) {
+            PutGathered(gathered, attribute);
+            Step(window[at]);
+            ++at;
+        } else {
+            return {at, true};
+        }
+    }
+    return {at, false};
+}
+
+// The gathered path from `at` on, in Normal: where the text goes on, at a
+// byte it leaves to WriteWholePiece or Step, or near the text's end.
+size_t WriteGathered(std::string_view text, size_t at) {
+    if constexpr (std::endian::native != std::endian::little) return at;
+    if (at + ClassedBytes > text.size()) return at;
+    GatheredRoom room;
+    Gathered gathered{room.data()};
+    uint8_t attribute = Console::TextAttribute();
+    while (at + ClassedBytes <= text.size()) {
+        const WindowEnd end = GatherWindow(gathered, attribute, text.data() + at);
+        at += end.At;
+        if (end.Stopped) break;
+        if (gathered.Count > GatheredMost) PutGathered(gathered, attribute);
+    }
+    PutGathered(gathered, attribute);
+    return at;
+}
+
 }  // namespace
 
 void WriteText(std::string_view text) {
     size_t next = 0;
     while (next < text.size()) {
         if (Parser.State == ParserState::Normal) {
-            if (const size_t length = WholeSequenceAt(text, next); length != 0) {
-                ExecuteCommand(text.substr(next + IntroducerLength, length - IntroducerLength));
-                next += length;
+            next = WriteGathered(text, next);
+            if (next == text.size()) return;
+            if (const size_t after = WriteWholePiece(text, next); after != next) {
+                next = after;
                 continue;
             }
         }
-        if (Parser.State != ParserState::Normal || !IsOrdinary(text[next])) {
-            Step(text[next++]);
-            continue;
-        }
-        const size_t end = EndOfOrdinaryRun(text, next + 1);
-        // A run of ordinary characters draws what PutText of each in turn would.
-        Console::PutCharacters(text.substr(next, end - next));
-        next = end;
+        Step(text[next++]);
     }
 }
 

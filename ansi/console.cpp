@@ -303,6 +303,34 @@ void PutText(std::string_view text) {
 
 void PutCharacters(std::string_view text) { WriteAtCursor(text); }
 
+void PutCells(const Cell* cells, size_t count) {
+    while (count > 0) {
+        if (State.Wrap) {
+            const uint8_t attribute = State.Attribute;
+            State.Attribute = cells[0].Attribute;
+            DoHeldBackScroll();
+            State.Attribute = attribute;
+        }
+        const auto room = static_cast<size_t>(State.Window.Right - State.Column + 1);
+        const size_t written = std::min(room, count);
+        std::copy(cells, cells + written, &CellAtCursor(State.Row, State.Column));
+        cells += written;
+        count -= written;
+        if (written < room) {
+            State.Column += static_cast<int>(written);
+            return;
+        }
+        // The row is full: the next cell goes to the next row, or waits
+        // for the scroll held back on the bottom row.
+        State.Column = State.Window.Left;
+        if (State.Row < State.Window.Bottom) {
+            ++State.Row;
+        } else {
+            State.Wrap = true;
+        }
+    }
+}
+
 void NewLine() {
     if (State.Wrap) DoHeldBackScroll();
     State.Column = State.Window.Left;

@@ -70,6 +70,11 @@ void PutText(std::string_view text);
 // The text at the cursor a character at a time as PutText would write each
 // one: no fit rule for the whole, a new row at each row's end.
 void PutCharacters(std::string_view text);
+// Cells at the cursor one after another, each as PutText of its character
+// would write it with the text attribute set to the cell's own (the row a
+// scroll before a cell blanks takes that cell's attribute). The text
+// attribute stays as it is.
+void PutCells(const Cell* cells, size_t count);
 void NewLine();
 void ClearWindow();
 std::string InputField(std::string_view prompt);

@@ -234,4 +234,81 @@ TEST(AnsiScreen, OneCallDrawsWhatTheBytesDoOneAtATime) {
     }
 }
 
+// Screen-like text: colour commands of a few codes, other commands, cursor
+// controls and runs of any length, with now and then a sequence too long
+// for a word, one broken off, and a low byte; long enough for the writer's
+// paths that read 64 bytes at a time.
+std::string ArtLikeText(std::mt19937& random, size_t length) {
+    static const std::vector<std::string> codes = {"", "0", "1", "5", "7", "30", "31", "33", "37", "40", "44",
+                                                    "47", "48", "99", "007", "4294967297"};
+    static const std::vector<std::string> others = {"C", "5C", "80C", "3D", "A", "2B", "5;10H", "H", "99;99f",
+                                                     "K", "2J", "s", "u", "?7h", "=3l", "1;2;3;4;5;6;7;8m",
+                                                     "0;1;5;30;40;37m", "1:2m", "12!", "[", ""};
+    std::uniform_int_distribution<int> anyByte(0, 255);
+    std::string text;
+    while (text.size() < length) {
+        switch (random() % 9) {
+        case 0:
+        case 1:
+        case 2: {
+            text += "\x1b[";
+            const int count = static_cast<int>(random() % 4);
+            for (int i = 0; i < count; ++i) text += (i > 0 ? ";" : "") + codes[random() % codes.size()];
+            text += "m";
+            break;
+        }
+        case 3:
+            text += "\x1b[" + others[random() % others.size()];
+            break;
+        case 4:
+            text += std::vector<std::string>{"\r\n", "\r", "\n", "\b", "\x1b", "\x01"}[random() % 6];
+            break;
+        default: {
+            const size_t run = random() % 4 == 0 ? random() % 100 : random() % 4;
+            for (size_t i = 0; i < run; ++i) {
+                text.push_back(random() % 8 == 0 ? static_cast<char>(anyByte(random)) : static_cast<char>(0xB0 + random() % 4));
+            }
+        }
+        }
+    }
+    return text;
+}
+
+// Screen-like text in one call, or in pieces of any length, draws what its
+// bytes do one WriteChar at a time, on screens narrow and wide, whatever
+// the rows scrolled and the colours of their blanks.
+TEST(AnsiScreen, ScreenLikeTextDrawsWhatTheBytesDoOneAtATime) {
+    struct Size {
+        int Columns;
+        int Rows;
+    };
+    std::mt19937 random(20270102);
+    for (const Size size : {Size{80, 25}, Size{20, 4}, Size{1, 1}, Size{3, 2}, Size{255, 3}}) {
+        for (int round = 0; round < 40; ++round) {
+            const std::string text = ArtLikeText(random, 64 + random() % 3000);
+            std::vector<size_t> cuts;
+            for (size_t at = 0; at < text.size(); at += 1 + random() % 200) cuts.push_back(at);
+            cuts.push_back(text.size());
+            const auto drawn = [&](int way) {
+                Console::StartInMemory(size.Columns, size.Rows, true);
+                AnsiWriter::StartAgain();
+                if (way == 0) {
+                    for (const char c : text) AnsiWriter::WriteChar(std::string_view(&c, 1));
+                } else if (way == 1) {
+                    AnsiWriter::WriteText(text);
+                } else {
+                    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+                        AnsiWriter::WriteText(std::string_view(text).substr(cuts[i], cuts[i + 1] - cuts[i]));
+                    }
+                }
+                AnsiWriter::WriteText(std::string(1, Closing));
+                return SeenNow();
+            };
+            const Seen bytes = drawn(0);
+            EXPECT_TRUE(drawn(1) == bytes) << "one call, " << size.Columns << "x" << size.Rows << ", round " << round;
+            EXPECT_TRUE(drawn(2) == bytes) << "pieces, " << size.Columns << "x" << size.Rows << ", round " << round;
+        }
+    }
+}
+
 }  // namespace
