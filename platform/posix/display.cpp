@@ -27,17 +27,19 @@ using TextRows::ResetColours;
 
 constexpr int TextColumns = 80;
 constexpr int TextRows = 25;
-// Output waits in `Out` until it is due; only a flood of scrolled rows
-// between two keys ever fills this much, and then it goes out early rather
-// than letting memory grow with it. The room is taken at the start, so
-// that showing the last screen never asks for memory: refused then, it
-// would fail a run whose include file is whole.
+// Output waits in `Out` and `Text` until it is due; only a flood of
+// scrolled rows between two keys ever fills this much, and then it goes
+// out early rather than letting memory grow with it.
 constexpr size_t FlushThreshold = 64 * 1024;
-// The text display's output goes out in smaller pieces, no slower: its
-// room stays small, and a run's start then takes no more memory for it
-// than the C library's own start has taken already, and gives none back
-// at the end.
-constexpr size_t TextFlushThreshold = 16 * 1024;
+// Showing the last screen never asks for memory (refused then, it would
+// fail a run whose include file is whole): the room for it is taken at the
+// start. On the terminal, all that may wait; as text, a plain screen of
+// TextColumns by TextRows (glyphs of at most 3 bytes, a line feed a row),
+// written once what waits has gone out. So small, it takes no heap beyond
+// what the C library's start has taken, and the heap is neither grown nor
+// cut back for it.
+constexpr size_t TerminalRoom = FlushThreshold + 4096;
+constexpr size_t TextRoom = TextRows * (TextColumns * 3 + 1);
 // A shadow cell whose contents on the terminal are not known.
 constexpr uint32_t Unknown = 0xFFFFFFFF;
 constexpr std::string_view HideCursor = "\x1b[?25l";
@@ -108,7 +110,7 @@ void Flush() {
     State.Text.clear();
 }
 
-bool FlushDue() { return State.Out.size() >= FlushThreshold || State.Text.size() >= TextFlushThreshold; }
+bool FlushDue() { return State.Out.size() >= FlushThreshold || State.Text.size() >= FlushThreshold; }
 
 void AppendCursorPosition(int row, int column) {
     State.Out.append("\x1b[");
@@ -257,6 +259,7 @@ void ScrollText(const Cell* grid, int columns) {
 }
 
 void FinishText(const Cell* grid, int columns, int rows) {
+    Flush();
     const int shown = TextRows::ShownRows(grid, columns, rows, State.ColouredText);
     for (int row = 1; row <= shown; ++row) {
         AppendRow(State.Text, grid + static_cast<size_t>(row - 1) * columns, columns, State.ColouredText);
@@ -279,9 +282,9 @@ void StartOutput(Size screen, Size terminal, bool colouredText, int outFd) {
         .TerminalColumns = terminal.Columns,
         .ColouredText = colouredText,
     };
-    if (text) State.Text.reserve(TextFlushThreshold + 4096);
+    if (text) State.Text.reserve(TextRoom);
     if (!onTerminal) return;
-    State.Out.reserve(FlushThreshold + 4096);
+    State.Out.reserve(TerminalRoom);
     // Nothing of what the terminal showed may stay beside a smaller screen.
     if (screen.Columns < terminal.Columns || screen.Rows < terminal.Rows) State.Out.append(ClearTerminal);
     // The terminal carries our colours, and may be left with a hidden
