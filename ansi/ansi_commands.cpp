@@ -7,8 +7,6 @@
 // computed in int, so no huge number wraps round into a valid one.
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstring>
 #include <cstdint>
 #include <string_view>
 
@@ -173,8 +171,7 @@ uint8_t AfterCode(uint8_t attribute, int code) {
 
 // "m": every parameter text, empty ones included, is one code, the value
 // of its leading digits as ValueOf reads it. The codes worked out in turn
-// on the attribute, in one pass over the text: what "m" does, and what its
-// shortcut below is made from.
+// on the attribute, in one pass over the text.
 uint8_t AfterColourCodes(std::string_view parameters, uint8_t attribute) {
     int value = 0;
     bool inDigits = true;  // still in the code's leading digits
@@ -190,125 +187,6 @@ uint8_t AfterColourCodes(std::string_view parameters, uint8_t attribute) {
         }
     }
     return AfterCode(attribute, value);
-}
-
-// What a chain of colour codes does to any attribute. No code makes one
-// of the bits 0 to 6 (foreground, bright, background) depend on another
-// bit: each is kept or set. The blink bit alone depends on others, on
-// itself and on the bright bit before (code 1 clears it when it sets
-// bright). A chain of codes keeps that form, so one word says what any
-// "m" does, and travels in a register: bits 0 to 7 are those of bits 0 to
-// 6 taken from the attribute, bits 8 to 15 those set, and bit 16 + (2 *
-// blink + bright) is the new blink bit.
-struct ColourEffect {
-    uint32_t Packed = 0;
-};
-constexpr unsigned SetShift = 8;
-constexpr unsigned BlinkShift = 16;
-
-unsigned BlinkIndex(uint8_t attribute) { return (attribute >> 6 & 2u) | (attribute >> 3 & 1u); }
-
-uint8_t Applied(ColourEffect effect, uint8_t attribute) {
-    const uint32_t kept = attribute & effect.Packed;
-    const uint32_t set = effect.Packed >> SetShift;
-    const uint32_t blink = (effect.Packed >> (BlinkShift + BlinkIndex(attribute)) & 1u) << 7;
-    return static_cast<uint8_t>((kept | set | blink) & 0xFF);
-}
-
-// Read off the codes' own results: with every one of bits 0 to 6 clear
-// and with every one set, and at each of the four blink and bright pairs.
-ColourEffect EffectOf(std::string_view parameters) {
-    const uint32_t fromClear = AfterColourCodes(parameters, 0x00);
-    const uint32_t set = fromClear & 0x7F;
-    const uint32_t kept = (AfterColourCodes(parameters, 0x7F) ^ fromClear) & 0x7F;
-    uint32_t blink = 0;
-    for (const uint8_t probe : {0x00, 0x08, 0x80, 0x88}) {
-        blink |= static_cast<uint32_t>(AfterColourCodes(parameters, probe) >> 7) << BlinkIndex(probe);
-    }
-    return {kept | set << SetShift | blink << BlinkShift};
-}
-
-// A screen uses a few dozen colour commands over and over: the effects of
-// the short ones are kept, two in each set of the ones whose texts hash
-// alike (the one used last first), so that a text is read once, not at
-// every use.
-constexpr size_t MemoSets = 256;
-constexpr size_t LongestMemoised = 8;  // bytes of command text, the 'm' included
-
-struct MemoSet {
-    // Keys[i] is 0 for an empty place, or the key of the command whose
-    // effect Effects[i] is; place 0 holds the one used last.
-    std::array<uint64_t, 2> Keys{};
-    std::array<ColourEffect, 2> Effects{};
-};
-std::array<MemoSet, MemoSets> Memo;
-
-uint64_t Byte(const char* at, size_t index) { return uint64_t{static_cast<uint8_t>(at[index])} << (8 * index); }
-
-// The command's 1 to 8 bytes, the first lowest: never 0, as the final
-// letter is not. Two loads that overlap where the length is not their
-// size, not a loop, whose end no prediction foresees.
-uint64_t KeyOf(std::string_view command) {
-    const char* const at = command.data();
-    const size_t n = command.size();
-    if constexpr (std::endian::native == std::endian::little) {
-        if (n >= 4) {
-            uint32_t low = 0, high = 0;
-            std::memcpy(&low, at, sizeof low);
-            std::memcpy(&high, at + n - sizeof high, sizeof high);
-            return low | uint64_t{high} << (8 * (n - sizeof high));
-        }
-        return Byte(at, 0) | Byte(at, n / 2) | Byte(at, n - 1);
-    } else {
-        uint64_t key = 0;
-        for (size_t i = 0; i < n; ++i) key |= Byte(at, i);
-        return key;
-    }
-}
-
-size_t SetOf(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 56); }
-
-// The command of a key: its bytes, the first lowest, up to the first 0.
-std::string_view CommandOf(uint64_t key, std::array<char, LongestMemoised>& room) {
-    size_t length = 0;
-    for (; length < room.size() && (key >> (8 * length) & 0xFF) != 0; ++length) {
-        room[length] = static_cast<char>(key >> (8 * length));
-    }
-    return std::string_view(room.data(), length);
-}
-
-// The colour command was not among those kept: worked out and kept in
-// place 0, the one there moving to place 1. Out of the way of the common
-// case, which then needs no registers of its own saved.
-[[gnu::noinline, gnu::cold]] ColourEffect Remembered(MemoSet& set, uint64_t key) {
-    if (set.Keys[1] != key) {
-        std::array<char, LongestMemoised> room;
-        const std::string_view command = CommandOf(key, room);
-        set.Keys[1] = key;
-        set.Effects[1] = EffectOf(command.substr(0, command.size() - 1));
-    }
-    std::swap(set.Keys[0], set.Keys[1]);
-    std::swap(set.Effects[0], set.Effects[1]);
-    return set.Effects[0];
-}
-
-ColourEffect MemoisedEffect(uint64_t key) {
-    MemoSet& set = Memo[SetOf(key)];
-    if (set.Keys[0] == key) return set.Effects[0];
-    return Remembered(set, key);
-}
-
-// "m" with its letter: the console takes the attribute as it is (what
-// SetColor of its foreground, with the blink bit as 16 up, and its
-// background would make of it).
-void SetColours(std::string_view command) {
-    Console::SetTextAttribute(AfterColourCommand(KeyOf(command), Console::TextAttribute()));
-}
-
-// A colour command too long to keep, code by code.
-[[gnu::noinline]] void SetColoursCodeByCode(std::string_view command) {
-    const std::string_view parameters = command.substr(0, command.size() - 1);
-    Console::SetTextAttribute(AfterColourCodes(parameters, Console::TextAttribute()));
 }
 
 // Every command but the colours'.
@@ -354,19 +232,19 @@ void SetColours(std::string_view command) {
 void ExecuteCommand(std::string_view command) {
     if (command.empty()) return;
     // Colours first: most of a screen's commands are theirs, and they need
-    // no window.
+    // no window. The console takes the attribute as it is (what SetColor of
+    // its foreground, with the blink bit as 16 up, and its background would
+    // make of it).
     if (command.back() == 'm') {
-        if (command.size() <= LongestMemoised) [[likely]] {
-            SetColours(command);
-        } else {
-            SetColoursCodeByCode(command);
-        }
+        Console::SetTextAttribute(AfterColourCommand(command, Console::TextAttribute()));
     } else {
         ExecuteOther(command);
     }
 }
 
-uint8_t AfterColourCommand(uint64_t command, uint8_t attribute) { return Applied(MemoisedEffect(command), attribute); }
+uint8_t AfterColourCommand(std::string_view command, uint8_t attribute) {
+    return AfterColourCodes(command.substr(0, command.size() - 1), attribute);
+}
 
 void ResetSavedPosition() { Saved = SavedPosition{}; }
 

@@ -110,6 +110,22 @@ size_t EndOfOrdinaryRun(std::string_view text, size_t at) {
     }
 }
 
+// What colour commands did to the attributes they met, kept by the
+// gathered path below: a screen uses a few dozen commands on a few
+// colours each, over and over. A command of at most seven bytes and an
+// attribute make one tag, the command's bytes (the first lowest) with the
+// attribute in the top byte, which such a command leaves 0; the tag's hash
+// picks its place, which holds the last tag that went there.
+constexpr size_t ColourPlaceBits = 12;
+constexpr size_t LongestKeptColourCommand = 7;
+
+struct KeptColours {
+    // Tags[i] is 0 for an empty place (no tag is 0: a command's first byte
+    // is not), or a tag whose command makes Afters[i] of its attribute.
+    std::array<uint64_t, size_t{1} << ColourPlaceBits> Tags{};
+    std::array<uint8_t, size_t{1} << ColourPlaceBits> Afters{};
+};
+
 // Where the parser stands in a sequence, and what of it is collected.
 struct Parsing {
     ParserState State = ParserState::Normal;
@@ -118,6 +134,7 @@ struct Parsing {
     // broken-off piece is one contiguous text without a copy.
     char PendingSequence[MaxPendingLength + 1] = {};
     size_t PendingLength = 0;
+    KeptColours Colours{};
 };
 Parsing Parser;
 
@@ -282,6 +299,26 @@ uint64_t WordAt(const char* at) {
     return word;
 }
 
+// A tag not kept: its command worked out on its attribute, and kept in its
+// place instead of the tag there. Out of the way of the common case.
+[[gnu::noinline, gnu::cold]] uint8_t KeepColours(size_t place, uint64_t tag, std::string_view command, uint8_t attribute) {
+    const uint8_t after = AfterColourCommand(command, attribute);
+    Parser.Colours.Tags[place] = tag;
+    Parser.Colours.Afters[place] = after;
+    return after;
+}
+
+// What the colour command of `length` bytes at `command`, with a word of
+// the text there, makes of `attribute`.
+uint8_t AfterColours(const char* command, size_t length, uint8_t attribute) {
+    if (length > LongestKeptColourCommand) return AfterColourCommand(std::string_view(command, length), attribute);
+    const uint64_t bytes = WordAt(command) & ~uint64_t{0} >> (8 * (WordLength - length));
+    const uint64_t tag = bytes | uint64_t{attribute} << (8 * LongestKeptColourCommand);
+    const auto place = static_cast<size_t>((tag * 0x9E3779B97F4A7C15ull) >> (64 - ColourPlaceBits));
+    if (Parser.Colours.Tags[place] == tag) return Parser.Colours.Afters[place];
+    return KeepColours(place, tag, std::string_view(command, length), attribute);
+}
+
 // Once this many cells are gathered, they go to the console at the end of
 // the window.
 constexpr size_t GatheredMost = 512;
@@ -352,8 +389,7 @@ WindowEnd GatherWindow(Gathered& gathered, uint8_t& attribute, const char* windo
             if (length == 0) return {at, true};
             const char* const command = window + at + IntroducerLength;
             if (command[length - 1] == 'm') {
-                const uint64_t bytes = WordAt(command) & ~uint64_t{0} >> (8 * (WordLength - length));
-                attribute = AfterColourCommand(bytes, attribute);
+                attribute = AfterColours(command, length, attribute);
             } else {
                 PutGathered(gathered, attribute);
                 ExecuteCommand(std::string_view(command, length));

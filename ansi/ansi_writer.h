@@ -8,8 +8,8 @@
 // number of calls. Nothing here ever fails towards the caller: what is not
 // understood is shown as text or ignored, and the console is never asked for
 // a position or colour out of range. Far from a text's end, the parser
-// works out colour commands itself through AfterColourCommand, and gives
-// the console the characters they colour in one go.
+// keeps what colour commands do through AfterColourCommand, and gives the
+// console the characters they colour in one go.
 #pragma once
 
 #include <cstdint>
@@ -25,10 +25,9 @@ void WriteChar(std::string_view character);
 
 // Carries out one command text on the console. Unknown commands do nothing.
 void ExecuteCommand(std::string_view command);
-// The attribute a colour command of at most eight bytes ("1;33m") makes of
-// `attribute`, the command given as its bytes in a word, the first lowest,
-// the rest 0: for the parser, which has read them so.
-uint8_t AfterColourCommand(uint64_t command, uint8_t attribute);
+// The attribute a colour command ("1;33m") makes of `attribute`: what
+// ExecuteCommand sets.
+uint8_t AfterColourCommand(std::string_view command, uint8_t attribute);
 
 // Back to the state a program starts with: for a program that writes one
 // text twice over on a console started afresh (the second pass then draws

@@ -2,8 +2,6 @@
 // the cursor and colours before and after, and the cells it blanks.
 #include <gtest/gtest.h>
 
-#include <iterator>
-#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -232,40 +230,6 @@ TEST(AnsiCommands, Colours) {
         changingNothing.push_back({{code}, Here, Here, 0x9E, 0x9E});
     }
     RunCases(changingNothing);
-}
-
-// A colour command of up to eight bytes is read once and its effect kept
-// for every attribute; a longer one is worked out code by code each time.
-// The same codes, written short and then padded past eight bytes with
-// leading zeros (which do not change a code), must do the same from every
-// attribute, at the first use of the short text and at later ones.
-TEST(AnsiCommands, ShortColourCommandsDoWhatTheirCodesDo) {
-    constexpr int Codes[] = {0, 1, 5, 7, 22, 30, 31, 33, 34, 37, 39, 40, 42, 44, 47, 48, 49, 99};
-    std::mt19937 random(2027);
-    for (int chain = 0; chain < 300; ++chain) {
-        std::vector<int> codes(1 + random() % 3);
-        for (int& code : codes) code = Codes[random() % std::size(Codes)];
-        std::string shortForm, longForm;
-        for (size_t i = 0; i < codes.size(); ++i) {
-            const std::string separator = i == 0 ? "" : ";";
-            shortForm += separator + std::to_string(codes[i]);
-            longForm += separator + "00000000" + std::to_string(codes[i]);
-        }
-        shortForm += "m";
-        longForm += "m";
-        if (shortForm.size() > 8) continue;
-        for (int attribute = 0; attribute < 256; ++attribute) {
-            Console::StartInMemory(Columns, Rows);
-            SetAttribute(static_cast<uint8_t>(attribute));
-            AnsiWriter::ExecuteCommand(longForm);
-            const int expected = Console::TextAttribute();
-            for (int use = 0; use < 2; ++use) {
-                SetAttribute(static_cast<uint8_t>(attribute));
-                AnsiWriter::ExecuteCommand(shortForm);
-                ASSERT_EQ(int(Console::TextAttribute()), expected) << shortForm << " from " << attribute;
-            }
-        }
-    }
 }
 
 TEST(AnsiCommands, OtherLettersDoNothing) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -184,6 +186,45 @@ TEST(AnsiParser, WriteCharTakesTheFirstCharacterOnly) {
     AnsiWriter::WriteChar("H");
     ExpectScreen({}, "ESC [1, then 2 and H");
     EXPECT_EQ(Cursor(), (Position{12, 12}));
+}
+
+// What a colour command of up to seven bytes does to each attribute is kept
+// by the parser where the text goes on for a while; a longer one is worked
+// out code by code each time. The same codes, written short and then
+// padded past eight bytes with leading zeros (which do not change a code),
+// must do the same from every attribute, at the first use of the short
+// text and at later ones.
+TEST(AnsiParser, KeptColourCommandsDoWhatTheirCodesDo) {
+    constexpr int Codes[] = {0, 1, 5, 7, 22, 30, 31, 33, 34, 37, 39, 40, 42, 44, 47, 48, 49, 99};
+    const std::string longEnough(80, ' ');
+    std::mt19937 random(2027);
+    for (int chain = 0; chain < 300; ++chain) {
+        std::vector<int> codes(1 + random() % 3);
+        for (int& code : codes) code = Codes[random() % std::size(Codes)];
+        std::string shortForm, longForm;
+        for (size_t i = 0; i < codes.size(); ++i) {
+            const std::string separator = i == 0 ? "" : ";";
+            shortForm += separator + std::to_string(codes[i]);
+            longForm += separator + "00000000" + std::to_string(codes[i]);
+        }
+        shortForm += "m";
+        longForm += "m";
+        if (shortForm.size() > 8) continue;
+        for (int attribute = 0; attribute < 256; ++attribute) {
+            Console::StartInMemory(Columns, Rows);
+            SetAttribute(static_cast<uint8_t>(attribute));
+            AnsiWriter::ExecuteCommand(longForm);
+            const int expected = Console::TextAttribute();
+            for (int use = 0; use < 2; ++use) {
+                // The parser is not started again: what it keeps stays.
+                Console::StartInMemory(Columns, Rows);
+                SetAttribute(static_cast<uint8_t>(attribute));
+                AnsiWriter::WriteText(E + "[" + shortForm + longEnough);
+                ASSERT_EQ(int(Console::TextAttribute()), expected) << shortForm << " from " << attribute;
+                ASSERT_EQ(int(Console::CellAt(1, 1).Attribute), expected) << shortForm << " from " << attribute;
+            }
+        }
+    }
 }
 
 }  // namespace
