@@ -167,7 +167,7 @@ extern "C" int __wrap_stat(const char* path, struct stat* status) {
 // The program's own allocations, in place of the standard library's (the
 // nothrow and array forms come here too): refused from the plan's on, as
 // memory that has run out stays out. The start before main and the plan's
-// reading go by.
+// reading go by. What they give is given back by the delete that matches.
 void* operator new(std::size_t size) {
     if (State.InMain && State.When == "allocation" && State.Action == "refuse" &&
         ++State.Allocations >= std::atoi(State.Argument.c_str())) {
@@ -176,3 +176,5 @@ void* operator new(std::size_t size) {
     if (void* const memory = std::malloc(size == 0 ? 1 : size)) return memory;
     throw std::bad_alloc();
 }
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
