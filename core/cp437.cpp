@@ -52,12 +52,12 @@ constexpr std::array<GlyphWord, 256> BuildGlyphTable() {
         const char16_t c = Glyphs[code];
         GlyphWord& word = table[code];
         if (c < 0x80) {
-            word = GlyphWord{{static_cast<char>(c), 0, 0, 0}, 1};
+            word = GlyphWord{{static_cast<char>(c), 0, 0}, 1};
         } else if (c < 0x800) {
-            word = GlyphWord{{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0, 0}, 2};
+            word = GlyphWord{{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0}, 2};
         } else {
             word = GlyphWord{{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                              static_cast<char>(0x80 | (c & 0x3F)), 0},
+                              static_cast<char>(0x80 | (c & 0x3F))},
                              3};
         }
     }

@@ -12,12 +12,14 @@ namespace Cp437 {
 // The character the PC's screen draws for a code, as UTF-8 bytes.
 std::string_view GlyphUtf8(uint8_t code);
 
-// The same as a word for writers that store it whole: the bytes in the
-// first Length places of Bytes, the rest zero. Every glyph takes at most 3.
+// The same as a word of four bytes for writers that store it whole: the
+// glyph's bytes in the first Length places of Bytes, the rest zero, and
+// their count in the last byte. Every glyph takes at most 3.
 struct GlyphWord {
-    char Bytes[4];
+    char Bytes[3];
     uint8_t Length;
 };
+static_assert(sizeof(GlyphWord) == 4);
 inline constexpr size_t LongestGlyph = 3;
 extern const std::array<GlyphWord, 256> GlyphWords;
 inline const GlyphWord& GlyphUtf8Word(uint8_t code) { return GlyphWords[code]; }

@@ -53,7 +53,7 @@ struct ColoursRule {
     uint8_t BackgroundBits = 0x70;  // the bits of a background that is not black
 };
 ColoursRule Rule;
-constexpr size_t LongestCell = sizeof(ColoursWord::Bytes) + Cp437::LongestGlyph;
+constexpr size_t LongestCell = sizeof(ColoursWord::Bytes) + sizeof(Cp437::GlyphWord);
 
 }  // namespace
 
@@ -91,7 +91,7 @@ int VisibleLength(const Cell* row, int columns) {
 // over is cut off at the end.
 void AppendCells(std::string& out, const Cell* row, int length, bool colours) {
     const size_t start = out.size();
-    const size_t room = static_cast<size_t>(length) * (colours ? LongestCell : sizeof(Cp437::GlyphWord::Bytes)) +
+    const size_t room = static_cast<size_t>(length) * (colours ? LongestCell : sizeof(Cp437::GlyphWord)) +
                         ResetColours.size();
     out.resize(start + room);
     char* const first = out.data() + start;
@@ -106,7 +106,7 @@ void AppendCells(std::string& out, const Cell* row, int length, bool colours) {
                 at += sgr.Length;
             }
             const Cp437::GlyphWord& glyph = Cp437::GlyphUtf8Word(row[i].Character);
-            std::memcpy(at, glyph.Bytes, sizeof glyph.Bytes);
+            std::memcpy(at, &glyph, sizeof glyph);
             at += glyph.Length;
         }
         std::memcpy(at, ResetColours.data(), ResetColours.size());
@@ -114,7 +114,7 @@ void AppendCells(std::string& out, const Cell* row, int length, bool colours) {
     } else {
         for (int i = 0; i < length; ++i) {
             const Cp437::GlyphWord& glyph = Cp437::GlyphUtf8Word(row[i].Character);
-            std::memcpy(at, glyph.Bytes, sizeof glyph.Bytes);
+            std::memcpy(at, &glyph, sizeof glyph);
             at += glyph.Length;
         }
     }
