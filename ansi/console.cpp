@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -109,6 +110,27 @@ void StoreCells(Cell* cells, const char* text, size_t count, uint8_t attribute) 
     }
 #endif
     for (size_t i = 0; i < count; ++i) cells[i] = Cell{static_cast<uint8_t>(text[i]), attribute};
+}
+
+// `count` cells copied from elsewhere than the grid, in moves of a fixed
+// size, the last overlapping the one before where the count is no
+// multiple of it: the few cells a window of text gives before a command
+// are then a move or two, not a call.
+void CopyCells(Cell* to, const Cell* from, size_t count) {
+    const auto move = [to, from](size_t at, size_t cells) { std::memcpy(to + at, from + at, cells * sizeof(Cell)); };
+    if (count >= 8) {
+        size_t at = 0;
+        for (; at + 8 <= count; at += 8) move(at, 8);
+        if (at < count) move(count - 8, 8);
+    } else if (count >= 4) {
+        move(0, 4);
+        move(count - 4, 4);
+    } else if (count >= 2) {
+        move(0, 2);
+        move(count - 2, 2);
+    } else if (count == 1) {
+        move(0, 1);
+    }
 }
 
 // `count` copies of one cell.
@@ -313,7 +335,7 @@ void PutCells(const Cell* cells, size_t count) {
         }
         const auto room = static_cast<size_t>(State.Window.Right - State.Column + 1);
         const size_t written = std::min(room, count);
-        std::copy(cells, cells + written, &CellAtCursor(State.Row, State.Column));
+        CopyCells(&CellAtCursor(State.Row, State.Column), cells, written);
         cells += written;
         count -= written;
         if (written < room) {
