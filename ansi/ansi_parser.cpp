@@ -110,20 +110,28 @@ size_t EndOfOrdinaryRun(std::string_view text, size_t at) {
     }
 }
 
-// What colour commands did to the attributes they met, kept by the
-// gathered path below: a screen uses a few dozen commands on a few
-// colours each, over and over. A command of at most seven bytes and an
-// attribute make one tag, the command's bytes (the first lowest) with the
-// attribute in the top byte, which such a command leaves 0; the tag's hash
-// picks its place, which holds the last tag that went there.
-constexpr size_t ColourPlaceBits = 12;
-constexpr size_t LongestKeptColourCommand = 7;
+// What colour commands do to the attributes they meet, kept by the
+// gathered path below as they are met: a screen uses a few dozen commands
+// on a few colours each, over and over. Each command of up to a word of
+// bytes gets a row of what it makes of every attribute, filled in as the
+// attributes come; the places of the commands are picked by a hash of
+// their bytes and the next free one after it. Once KeptCommandsMost
+// commands are kept, the others are worked out each time.
+constexpr size_t KeptCommandsMost = 256;
+// Never more than half taken, so that a search always meets a free one.
+constexpr unsigned CommandPlaceBits = 9;
+constexpr size_t CommandPlaces = size_t{1} << CommandPlaceBits;
+static_assert(CommandPlaces == 2 * KeptCommandsMost);
 
 struct KeptColours {
-    // Tags[i] is 0 for an empty place (no tag is 0: a command's first byte
-    // is not), or a tag whose command makes Afters[i] of its attribute.
-    std::array<uint64_t, size_t{1} << ColourPlaceBits> Tags{};
-    std::array<uint8_t, size_t{1} << ColourPlaceBits> Afters{};
+    // Commands[i] is 0 for a free place (no command's bytes are 0), or the
+    // bytes of a command, the first lowest, whose row is Rows[RowOf[i]].
+    std::array<uint64_t, CommandPlaces> Commands{};
+    std::array<uint8_t, CommandPlaces> RowOf{};
+    // Rows[r][a] is 0 while not known, or 1 + what the command of row r
+    // makes of attribute a. Rows 0 to Taken - 1 belong to commands.
+    std::array<std::array<uint16_t, 256>, KeptCommandsMost> Rows{};
+    size_t Taken = 0;
 };
 
 // Where the parser stands in a sequence, and what of it is collected.
@@ -134,6 +142,7 @@ struct Parsing {
     // broken-off piece is one contiguous text without a copy.
     char PendingSequence[MaxPendingLength + 1] = {};
     size_t PendingLength = 0;
+    // Never let go of: what a command does never changes.
     KeptColours Colours{};
 };
 Parsing Parser;
@@ -299,24 +308,42 @@ uint64_t WordAt(const char* at) {
     return word;
 }
 
-// A tag not kept: its command worked out on its attribute, and kept in its
-// place instead of the tag there. Out of the way of the common case.
-[[gnu::noinline, gnu::cold]] uint8_t KeepColours(size_t place, uint64_t tag, std::string_view command, uint8_t attribute) {
+// The place of a command's bytes: theirs, or the free one where they go.
+size_t PlaceOf(uint64_t bytes) {
+    auto place = static_cast<size_t>((bytes * 0x9E3779B97F4A7C15ull) >> (64 - CommandPlaceBits));
+    while (Parser.Colours.Commands[place] != bytes && Parser.Colours.Commands[place] != 0) {
+        place = (place + 1) % CommandPlaces;
+    }
+    return place;
+}
+
+// A command and attribute not met before: worked out, and kept when the
+// command has a row or can still get one. Out of the way of the common case.
+[[gnu::noinline, gnu::cold]] uint8_t KeepColours(size_t place, uint64_t bytes, std::string_view command,
+                                                 uint8_t attribute) {
     const uint8_t after = AfterColourCommand(command, attribute);
-    Parser.Colours.Tags[place] = tag;
-    Parser.Colours.Afters[place] = after;
+    KeptColours& kept = Parser.Colours;
+    if (kept.Commands[place] == 0) {
+        if (kept.Taken == KeptCommandsMost) return after;
+        kept.Commands[place] = bytes;
+        kept.RowOf[place] = static_cast<uint8_t>(kept.Taken++);
+    }
+    kept.Rows[kept.RowOf[place]][attribute] = static_cast<uint16_t>(after + 1);
     return after;
 }
 
-// What the colour command of `length` bytes at `command`, with a word of
-// the text there, makes of `attribute`.
+// What the colour command of `length` bytes at `command`, at most a word
+// with a word of the text there, makes of `attribute`.
 uint8_t AfterColours(const char* command, size_t length, uint8_t attribute) {
-    if (length > LongestKeptColourCommand) return AfterColourCommand(std::string_view(command, length), attribute);
     const uint64_t bytes = WordAt(command) & ~uint64_t{0} >> (8 * (WordLength - length));
-    const uint64_t tag = bytes | uint64_t{attribute} << (8 * LongestKeptColourCommand);
-    const auto place = static_cast<size_t>((tag * 0x9E3779B97F4A7C15ull) >> (64 - ColourPlaceBits));
-    if (Parser.Colours.Tags[place] == tag) return Parser.Colours.Afters[place];
-    return KeepColours(place, tag, std::string_view(command, length), attribute);
+    const size_t place = PlaceOf(bytes);
+    const KeptColours& kept = Parser.Colours;
+    if (kept.Commands[place] == bytes) {
+        if (const uint16_t known = kept.Rows[kept.RowOf[place]][attribute]; known != 0) {
+            return static_cast<uint8_t>(known - 1);
+        }
+    }
+    return KeepColours(place, bytes, std::string_view(command, length), attribute);
 }
 
 // Once this many cells are gathered, they go to the console at the end of
@@ -446,6 +473,9 @@ void WriteChar(std::string_view character) {
     if (!character.empty()) Step(character.front());
 }
 
-void ResetParser() { Parser = Parsing{}; }
+void ResetParser() {
+    Parser.State = ParserState::Normal;
+    Parser.PendingLength = 0;
+}
 
 }  // namespace AnsiWriter

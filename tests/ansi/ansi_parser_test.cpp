@@ -188,40 +188,42 @@ TEST(AnsiParser, WriteCharTakesTheFirstCharacterOnly) {
     EXPECT_EQ(Cursor(), (Position{12, 12}));
 }
 
-// What a colour command of up to seven bytes does to each attribute is kept
-// by the parser where the text goes on for a while; a longer one is worked
-// out code by code each time. The same codes, written short and then
-// padded past eight bytes with leading zeros (which do not change a code),
-// must do the same from every attribute, at the first use of the short
-// text and at later ones.
+// What a colour command of up to eight bytes does to each attribute is
+// kept by the parser where the text goes on for a while, for a few hundred
+// commands; a longer one, or one past those, is worked out code by code
+// each time. The same codes, written short and then padded past eight
+// bytes with leading zeros (which do not change a code), must do the same
+// from every attribute, at the first use of the short text and at later
+// ones, and for more short texts than are kept.
 TEST(AnsiParser, KeptColourCommandsDoWhatTheirCodesDo) {
     constexpr int Codes[] = {0, 1, 5, 7, 22, 30, 31, 33, 34, 37, 39, 40, 42, 44, 47, 48, 49, 99};
     const std::string longEnough(80, ' ');
     std::mt19937 random(2027);
-    for (int chain = 0; chain < 300; ++chain) {
+    for (int chain = 0; chain < 1000; ++chain) {
         std::vector<int> codes(1 + random() % 3);
         for (int& code : codes) code = Codes[random() % std::size(Codes)];
         std::string shortForm, longForm;
         for (size_t i = 0; i < codes.size(); ++i) {
             const std::string separator = i == 0 ? "" : ";";
-            shortForm += separator + std::to_string(codes[i]);
+            shortForm += separator + std::string(random() % 3, '0') + std::to_string(codes[i]);
             longForm += separator + "00000000" + std::to_string(codes[i]);
         }
         shortForm += "m";
         longForm += "m";
         if (shortForm.size() > 8) continue;
-        for (int attribute = 0; attribute < 256; ++attribute) {
+        for (int step = 0; step < 256; step += chain < 50 ? 1 : 17) {
+            const auto attribute = static_cast<uint8_t>(step + chain);
             Console::StartInMemory(Columns, Rows);
-            SetAttribute(static_cast<uint8_t>(attribute));
+            SetAttribute(attribute);
             AnsiWriter::ExecuteCommand(longForm);
             const int expected = Console::TextAttribute();
             for (int use = 0; use < 2; ++use) {
                 // The parser is not started again: what it keeps stays.
                 Console::StartInMemory(Columns, Rows);
-                SetAttribute(static_cast<uint8_t>(attribute));
+                SetAttribute(attribute);
                 AnsiWriter::WriteText(E + "[" + shortForm + longEnough);
-                ASSERT_EQ(int(Console::TextAttribute()), expected) << shortForm << " from " << attribute;
-                ASSERT_EQ(int(Console::CellAt(1, 1).Attribute), expected) << shortForm << " from " << attribute;
+                ASSERT_EQ(int(Console::TextAttribute()), expected) << shortForm << " from " << int(attribute);
+                ASSERT_EQ(int(Console::CellAt(1, 1).Attribute), expected) << shortForm << " from " << int(attribute);
             }
         }
     }
