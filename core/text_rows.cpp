@@ -1,7 +1,9 @@
 #include "core/text_rows.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstddef>
 #include <cstring>
 
 #include "core/cp437.h"
@@ -72,8 +74,23 @@ void AppendColours(std::string& out, uint8_t attribute) {
     out.append(word.Bytes, word.Length);
 }
 
+// Four cells' characters are all 32 or 0, the common blanks, when OR with
+// 32 makes each of them 32: the word of the four cells, with the
+// characters in its even bytes (little-endian), tells at once.
+bool FourSpacesOrZeros(const Cell* cells) {
+    static_assert(sizeof(Cell) == 2 && offsetof(Cell, Character) == 0);
+    constexpr uint64_t Characters = 0x00FF00FF00FF00FFull;
+    constexpr uint64_t Spaces = 0x0020002000200020ull;
+    uint64_t word;
+    std::memcpy(&word, cells, sizeof word);
+    return ((word | Spaces) & Characters) == Spaces;
+}
+
 int TrimmedLength(const Cell* row, int columns) {
     int length = columns;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (length >= 4 && FourSpacesOrZeros(row + length - 4)) length -= 4;
+    }
     while (length > 0 && IsBlankCode(row[length - 1].Character)) --length;
     return length;
 }
