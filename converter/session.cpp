@@ -177,10 +177,6 @@ void OpenSource() {
     if (OneFileTwice()) RaiseRunError(ErrorNumber::PermissionDenied, PgmCtr::SourceIsInclude);
 }
 
-void OpenSourceAgain() {
-    if (!SourceReader::RewindWhenNamedBy(State.Source)) OpenSource();
-}
-
 void OpenInclude() {
     IncludeWriter::Open(State.Include, State.Replace);
     if (OneFileTwice()) RaiseRunError(ErrorNumber::PermissionDenied, PgmCtr::IncludeIsSource);

@@ -58,11 +58,6 @@ bool ApplyNameRule();
 // that it is neither standard output nor standard error (70 for either).
 void OpenSource();
 void OpenInclude();
-// The source at its first byte again, for another pass: read again through
-// its open when its path still names that file, whose checks then still
-// hold; opened anew, and checked as by OpenSource, when another file has
-// taken its place.
-void OpenSourceAgain();
 // A warning about the source that does not stop the run: on the row below
 // the answers, or on standard error.
 void WarnAboutSource(std::string_view warning);

@@ -198,15 +198,6 @@ void Open(std::string_view path, bool lineFeedEnds) {
 
 bool IsOpen() { return State.Handle != HostFiles::NoHandle; }
 
-bool RewindWhenNamedBy(std::string_view path) {
-    if (!IsOpen() || !HostFiles::StillNamedBy(path, State.Handle)) return false;
-    if (const int error = HostFiles::Rewind(State.Handle)) Raise(error, PgmCtr::OpenSource);
-    const HostFiles::FileIdentity identity = State.Identity;
-    Reset(State.Handle, State.LineFeedEnds);
-    State.Identity = identity;
-    return true;
-}
-
 const HostFiles::FileIdentity& Identity() { return State.Identity; }
 
 bool ShowsIncludeLock() { return IsOpen() && HostFiles::ShowsThisRunsLock(State.Handle); }

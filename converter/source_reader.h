@@ -22,12 +22,6 @@ inline constexpr size_t BlockSize = 256 * 1024;
 // ordinary file among them).
 void Open(std::string_view path, bool lineFeedEnds);
 bool IsOpen();
-// True when `path` still names the file open, which is then read again
-// from its first byte, as Open leaves it: the same file, so the checks of
-// its open still hold (its kind, which file it is, the lock it shows).
-// False otherwise (another file put in its place, or none), the reader
-// then to be opened anew; the host's refusal of the rewind raised.
-bool RewindWhenNamedBy(std::string_view path);
 // Which file is open, whatever name it was opened by.
 const HostFiles::FileIdentity& Identity();
 // True when the source shows the include file's lock: the include file,

@@ -109,8 +109,6 @@ int Length(int handle, int64_t& length);
 int ReadBlock(int handle, std::span<char> block, size_t& got);
 // Up to `bytes.size()` bytes from `at`, without moving through the file.
 int ReadAt(int handle, int64_t at, std::span<char> bytes, size_t& got);
-// The block reader back at the file's first byte.
-int Rewind(int handle);
 
 // The guard of the one file of a run whose new lines must end at a whole
 // line on every way out the program takes part in: the include file. The

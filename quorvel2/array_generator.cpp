@@ -91,13 +91,12 @@ void WriteElements(int16_t lineCount) {
 }  // namespace
 
 // Both files are open for the count, which may fail on a source too long
-// with the include file opened; the second pass reads the source again
-// from its first byte.
+// with the include file opened; the second pass opens the source again.
 void WriteStatements() {
     ConverterSession::OpenSource();
     ConverterSession::OpenInclude();
     const int16_t lineCount = CountLines();
-    ConverterSession::OpenSourceAgain();
+    ConverterSession::OpenSource();
     WriteDeclaration(lineCount);
     WriteElements(lineCount);
 }

@@ -443,8 +443,6 @@ int ReadAt(int handle, int64_t at, std::span<char> bytes, size_t& got) {
     return n < 0 ? ErrorNumberFor(errno) : 0;
 }
 
-int Rewind(int handle) { return lseek(handle, 0, SEEK_SET) == 0 ? 0 : ErrorNumberFor(errno); }
-
 int Close(int handle) {
     if (handle == Made.Handle) {
         RemoveMadeFileWhenEmpty();

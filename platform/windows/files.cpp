@@ -291,12 +291,6 @@ int ReadAt(int handle, int64_t at, std::span<char> bytes, size_t& got) {
     return n < 0 ? ErrorNumberFor(static_cast<int>(GetLastError())) : 0;
 }
 
-int Rewind(int handle) {
-    const LARGE_INTEGER start{};
-    return SetFilePointerEx(ToHandle(handle), start, nullptr, FILE_BEGIN) ? 0
-                                                                          : ErrorNumberFor(static_cast<int>(GetLastError()));
-}
-
 int Close(int handle) {
     const bool closedEarly = TakeClosedEarly(handle);
     LetGoOfMade(handle, !closedEarly);

@@ -66,8 +66,7 @@ expect_include old.inc 'old\r\n' "32,768 lines into an old file"
 
 # --- a source that changes between the passes ------------------------------------
 # The fault build copies another file over the source just before the
-# second pass looks at it again: the same file, changed, which the second
-# pass reads from its first byte. run_with_plan PLAN ANSWER...
+# second pass opens it: run_with_plan PLAN ANSWER...
 run_with_plan() {
     local plan=$1
     shift

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The source swapped for something else by the fault builds (fault_host.h),
 # right after the existence check has found it, or just before quorvel2
-# looks at it again for its second pass, which then opens what has taken
-# its place. Every open takes nothing but an ordinary file that is not the
-# include file: a source gone is error 53, a FIFO error 54 at once,
+# opens it again for its second pass. Every open takes nothing but an ordinary file that is not
+# the include file: a source gone is error 53, a FIFO error 54 at once,
 # never a wait for a writer, a link to the include file error 70. The
 # include file keeps its old bytes, or is not created; quorvel2 has opened
 # it before its second pass and may leave a new one there, empty, as after

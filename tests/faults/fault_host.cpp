@@ -19,16 +19,14 @@ int __real_flock(int fd, int operation);
 ssize_t __real_pwrite(int fd, const void* data, size_t size, off_t at);
 int __real_sigprocmask(int how, const sigset_t* set, sigset_t* old);
 int __real_sigaction(int number, const struct sigaction* action, struct sigaction* before);
-int __real_stat(const char* path, struct stat* status);
 }
 
 namespace FaultHost {
 namespace {
 
 // Invariants: Plan is what the first argument said; ReadingOpens counts the
-// opens for reading so far, Source is the path of the first; the source is
-// replaced once at most (Replaced); Allocations counts the program's
-// allocations since its main began (InMain); each wait is done once at most (Locked,
+// opens for reading so far; Allocations counts the program's allocations
+// since its main began (InMain); each wait is done once at most (Locked,
 // Written), and WrittenPending is set from the first write into the
 // replacement until the signals held for it are let go; the signal of a
 // "handler" plan is raised once at most (Raised).
@@ -37,8 +35,6 @@ struct FaultState {
     std::string Action;
     std::string Argument;
     int ReadingOpens = 0;
-    std::string Source;
-    bool Replaced = false;
     bool Locked = false;
     bool WrittenPending = false;
     bool Written = false;
@@ -108,8 +104,10 @@ extern "C" int __wrap_open(const char* path, int flags, ...) {
     }
     // A folder opened to reach a file by its name is no file read.
     if ((flags & O_ACCMODE) == O_RDONLY && (flags & (O_PATH | O_DIRECTORY)) == 0) {
-        if (++State.ReadingOpens == 1) State.Source = path;
-        if (State.When == "found" && State.ReadingOpens == 1) FaultHost::Replace(path);
+        ++State.ReadingOpens;
+        if ((State.When == "found" && State.ReadingOpens == 1) || (State.When == "reopen" && State.ReadingOpens == 2)) {
+            FaultHost::Replace(path);
+        }
     }
     return __real_open(path, flags, mode);
 }
@@ -152,16 +150,6 @@ extern "C" int __wrap_sigaction(int number, const struct sigaction* action, stru
         raise(number);
     }
     return result;
-}
-
-// The source looked at by its name once it has been opened: the second
-// pass of quorvel2 asking whether the name still leads to the file open.
-extern "C" int __wrap_stat(const char* path, struct stat* status) {
-    if (State.When == "reopen" && !State.Replaced && State.ReadingOpens > 0 && State.Source == path) {
-        State.Replaced = true;
-        FaultHost::Replace(path);
-    }
-    return __real_stat(path, status);
 }
 
 // The program's own allocations, in place of the standard library's (the

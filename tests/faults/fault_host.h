@@ -1,7 +1,7 @@
 // The fault builds of the two programs, quorvel_faults and quorvel2_faults:
 // the programs as they are, their own main included, linked with a host
-// whose system calls open, stat, flock, pwrite, sigprocmask and sigaction
-// pass through fault_host.cpp first (the linker's --wrap), which does to the files at
+// whose system calls open, flock, pwrite, sigprocmask and sigaction pass
+// through fault_host.cpp first (the linker's --wrap), which does to the files at
 // one moment what another process could do then. The plan is the
 // program's first argument, WHEN:ACTION[:ARGUMENT], which the fault host
 // takes before the program's main (--wrap=main); the rest is the
@@ -10,10 +10,9 @@
 //   found:remove        the source, as soon as the existence check has found it
 //   found:fifo            (just before its first open), is removed, or
 //                         replaced by a FIFO nobody writes to;
-//   reopen:copy:FILE    just before quorvel2 looks at the source's name
-//   reopen:fifo           again for its second pass, it is overwritten with a
-//   reopen:link:TARGET    copy of FILE, replaced by a FIFO, or by a link to
-//                         TARGET;
+//   reopen:copy:FILE    just before quorvel2 opens the source again for its
+//   reopen:fifo           second pass, it is overwritten with a copy of FILE,
+//   reopen:link:TARGET    replaced by a FIFO, or by a link to TARGET;
 //   locked:wait:PATH    once the include file's lock is taken, the FIFO PATH
 //                         is opened for reading, so the run holds the lock
 //                         until someone opens PATH for writing;
