@@ -134,7 +134,8 @@ struct KeptColours {
     size_t Taken = 0;
 };
 
-// Where the parser stands in a sequence, and what of it is collected.
+// Where the parser stands in a sequence, what of it is collected, and
+// what colour commands do.
 struct Parsing {
     ParserState State = ParserState::Normal;
     // One slot more than the limit: the character that completes or breaks
@@ -332,8 +333,9 @@ size_t PlaceOf(uint64_t bytes) {
     return after;
 }
 
-// What the colour command of `length` bytes at `command`, at most a word
-// with a word of the text there, makes of `attribute`.
+// What the colour command of `length` bytes at `command` makes of
+// `attribute`: at most a word of bytes, with a whole word of the text
+// there to read.
 uint8_t AfterColours(const char* command, size_t length, uint8_t attribute) {
     const uint64_t bytes = WordAt(command) & ~uint64_t{0} >> (8 * (WordLength - length));
     const size_t place = PlaceOf(bytes);
@@ -390,14 +392,20 @@ struct WindowEnd {
     bool Stopped;
 };
 
-// The command of a whole sequence at `at`, its ESC and '[' left out, of at
-// most a word: the number of its bytes, or 0 when it is longer or no
-// whole sequence.
-size_t CommandLength(const char* window, const ByteClasses& classes, size_t at) {
-    if (window[at + 1] != '[') return 0;
-    const auto parameters = static_cast<size_t>(std::countr_zero(classes.NotParameter >> (at + IntroducerLength)));
-    if (parameters >= WordLength) return 0;
-    return ClassOf(window[at + IntroducerLength + parameters]) == CharClass::FinalLetter ? parameters + 1 : 0;
+// The command of the sequence at `at`, its ESC and '[' left out: the
+// number of its bytes when the whole sequence lies in the window, or 0,
+// and then whether it goes on past the window.
+struct Command {
+    size_t Length;
+    bool PastWindow;
+};
+
+Command CommandAt(const char* window, const ByteClasses& classes, size_t at) {
+    if (window[at + 1] != '[') return {0, false};
+    const size_t first = at + IntroducerLength;
+    const size_t last = first + static_cast<size_t>(std::countr_zero(classes.NotParameter >> first));
+    if (last >= ClassedBytes) return {0, true};
+    return {ClassOf(window[last]) == CharClass::FinalLetter ? last + 1 - first : 0, false};
 }
 
 // Takes the runs, whole sequences, carriage returns and line feeds from
@@ -412,11 +420,14 @@ WindowEnd GatherWindow(Gathered& gathered, uint8_t& attribute, const char* windo
         if (at == Reach) break;
         const CharClass cls = ClassOf(window[at]);
         if (cls == CharClass::Escape) {
-            const size_t length = CommandLength(window, classes, at);
-            if (length == 0) return {at, true};
+            const auto [length, pastWindow] = CommandAt(window, classes, at);
+            // One that goes on past the window is taken from the next, which
+            // begins with it, unless it is longer than a window.
+            if (length == 0) return {at, !pastWindow || at == 0};
             const char* const command = window + at + IntroducerLength;
             if (command[length - 1] == 'm') {
-                attribute = AfterColours(command, length, attribute);
+                attribute = length <= WordLength ? AfterColours(command, length, attribute)
+                                                 : AfterColourCommand(std::string_view(command, length), attribute);
             } else {
                 PutGathered(gathered, attribute);
                 ExecuteCommand(std::string_view(command, length));
