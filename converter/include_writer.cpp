@@ -32,6 +32,9 @@ static_assert(ChunkSize > LineRoom + CRLF.size());
 // - Buffer[0, Buffered) is what goes to the file next, at At: the rest of
 //   a line begun in the last chunk, then whole lines, LineEnds[0, Lines)
 //   where each ends; a line being built lies right behind them;
+// - ChunkEnd is where in Buffer the chunk that begins at At ends
+//   (ToChunkEnd of At), so that a line's end compares with it and
+//   computes nothing;
 // - Failed: a chunk did not get in whole; no line may follow.
 struct WriterState {
     int Handle = HostFiles::NoHandle;
@@ -45,6 +48,7 @@ struct WriterState {
     int64_t WholeEnd = 0;
     bool OldBytesStand = false;
     size_t Buffered = 0;
+    size_t ChunkEnd = 0;
     size_t Lines = 0;
     bool Failed = false;
     alignas(4096) char Buffer[ChunkSize + LineRoom + CRLF.size()];
@@ -61,7 +65,14 @@ void Reset(int handle) {
     State.Replacing = State.OldBytesStand = State.Failed = false;
     State.Identity = {};
     State.Start = State.OldEnd = State.At = State.WholeEnd = 0;
-    State.Buffered = State.Lines = 0;
+    State.Buffered = State.ChunkEnd = State.Lines = 0;
+}
+
+// How many bytes from At the chunk there takes: chunks end at multiples of
+// their size, which grows with the new bytes before them.
+size_t ToChunkEnd() {
+    const size_t size = std::clamp(std::bit_floor(static_cast<size_t>(State.At - State.Start)), FirstChunkSize, ChunkSize);
+    return size - static_cast<size_t>(State.At % static_cast<int64_t>(size));
 }
 
 // The new lines begin at `at` of `target`, over the `replaced` bytes there.
@@ -70,6 +81,7 @@ void StartLines(int target, int64_t at, std::string_view replaced) {
     State.Start = State.At = State.WholeEnd = at;
     State.OldEnd = at + static_cast<int64_t>(replaced.size());
     State.OldBytesStand = !replaced.empty();
+    State.ChunkEnd = ToChunkEnd();
     HostFiles::GuardFile(target, at, replaced);
 }
 
@@ -104,6 +116,7 @@ RunError WriteOut(size_t size) {
     }
     const size_t lines = static_cast<size_t>(std::upper_bound(ends, ends + State.Lines, size) - ends);
     State.At += static_cast<int64_t>(size);
+    State.ChunkEnd = ToChunkEnd();
     // Old bytes after the new lines would read as live source after them:
     // once the new ones end at a line end, the old ones are cut off.
     if (State.OldBytesStand && State.WholeEnd == State.At) {
@@ -125,11 +138,6 @@ RunError WriteOut(size_t size) {
 
 void WriteOutOrRaise(size_t size) {
     if (const RunError failure = WriteOut(size); failure.Number != 0) RaiseRunError(failure.Number, failure.Location);
-}
-
-size_t ToChunkEnd() {
-    const size_t size = std::clamp(std::bit_floor(static_cast<size_t>(State.At - State.Start)), FirstChunkSize, ChunkSize);
-    return size - static_cast<size_t>(State.At % static_cast<int64_t>(size));
 }
 
 // The new lines start at the first mark within the file's last bytes, or
@@ -213,8 +221,8 @@ void EndLine(size_t length) {
     char* const end = Converter::CopyInto(State.Buffer + State.Buffered + length, CRLF);
     State.Buffered = static_cast<size_t>(end - State.Buffer);
     State.LineEnds[State.Lines++] = static_cast<uint32_t>(State.Buffered);
-    if (State.Buffered >= ToChunkEnd()) {
-        WriteOutOrRaise(ToChunkEnd());
+    if (State.Buffered >= State.ChunkEnd) {
+        WriteOutOrRaise(State.ChunkEnd);
     } else if (State.Lines == MaxChunkLines) {
         WriteOutOrRaise(State.Buffered);
     }
