@@ -57,23 +57,6 @@ struct ColoursRule {
 ColoursRule Rule;
 constexpr size_t LongestCell = sizeof(ColoursWord::Bytes) + sizeof(Cp437::GlyphWord);
 
-}  // namespace
-
-void AppendNumber(std::string& out, int number) {
-    char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    out.append(digits, end);
-}
-
-void BlinkAsBrightBackground(bool ice) {
-    Rule = ice ? ColoursRule{.Words = &IceWords, .BackgroundBits = 0xF0} : ColoursRule{};
-}
-
-void AppendColours(std::string& out, uint8_t attribute) {
-    const ColoursWord& word = (*Rule.Words)[attribute];
-    out.append(word.Bytes, word.Length);
-}
-
 // Four cells' characters are all 32 or 0, the common blanks, when OR with
 // 32 makes each of them 32: the word of the four cells, with the
 // characters in its even bytes (little-endian), tells at once.
@@ -86,6 +69,7 @@ bool FourSpacesOrZeros(const Cell* cells) {
     return ((word | Spaces) & Characters) == Spaces;
 }
 
+// A row's length without its trailing blanks.
 int TrimmedLength(const Cell* row, int columns) {
     int length = columns;
     if constexpr (std::endian::native == std::endian::little) {
@@ -95,6 +79,7 @@ int TrimmedLength(const Cell* row, int columns) {
     return length;
 }
 
+// Without only those on black (with iCE colours, not on dark grey).
 int VisibleLength(const Cell* row, int columns) {
     int length = columns;
     while (length > 0 && IsBlankCode(row[length - 1].Character) && (row[length - 1].Attribute & Rule.BackgroundBits) == 0) {
@@ -103,7 +88,9 @@ int VisibleLength(const Cell* row, int columns) {
     return length;
 }
 
-// Every glyph and colour change is stored as a whole word from a table,
+// The first `length` cells of a row; with `colours`, SGR sequences and a
+// reset at the end. Every glyph and colour change is stored as a whole
+// word from a table,
 // into room made beforehand for the longest a row can be; the room left
 // over is cut off at the end.
 void AppendCells(std::string& out, const Cell* row, int length, bool colours) {
@@ -138,8 +125,26 @@ void AppendCells(std::string& out, const Cell* row, int length, bool colours) {
     out.resize(start + static_cast<size_t>(at - first));
 }
 
+// How much of a row its text shows.
 int TextLength(const Cell* row, int columns, bool colours) {
     return colours ? VisibleLength(row, columns) : TrimmedLength(row, columns);
+}
+
+}  // namespace
+
+void AppendNumber(std::string& out, int number) {
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    out.append(digits, end);
+}
+
+void BlinkAsBrightBackground(bool ice) {
+    Rule = ice ? ColoursRule{.Words = &IceWords, .BackgroundBits = 0xF0} : ColoursRule{};
+}
+
+void AppendColours(std::string& out, uint8_t attribute) {
+    const ColoursWord& word = (*Rule.Words)[attribute];
+    out.append(word.Bytes, word.Length);
 }
 
 void AppendRow(std::string& out, const Cell* row, int columns, bool colours) {

@@ -19,21 +19,11 @@ void AppendNumber(std::string& out, int number);
 void BlinkAsBrightBackground(bool ice);
 void AppendColours(std::string& out, uint8_t attribute);
 
-// A row's length without its trailing blanks (codes 32, 0 and 255, which
-// look the same); VisibleLength cuts only those on black (with iCE colours,
-// not on the dark grey of black with bit 7).
-int TrimmedLength(const Cell* row, int columns);
-int VisibleLength(const Cell* row, int columns);
-
-// The first `length` cells of a row; with `colours`, SGR sequences and a
-// reset at the end.
-void AppendCells(std::string& out, const Cell* row, int length, bool colours);
-
-// How much of a row its text shows: TrimmedLength, or with `colours`
-// VisibleLength.
-int TextLength(const Cell* row, int columns, bool colours);
-// A row as a line of the text display: its first TextLength cells, then
-// a line feed.
+// A row as a line of the text display: the row without its trailing
+// blanks (codes 32, 0 and 255, which look the same; with `colours`, only
+// those on black, and with iCE colours not on the dark grey of black with
+// bit 7), with `colours` in SGR sequences and a reset at the end, then a
+// line feed.
 void AppendRow(std::string& out, const Cell* row, int columns, bool colours);
 
 // How many of a screen's rows (row-major, `columns` cells each) the text
