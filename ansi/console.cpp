@@ -193,10 +193,22 @@ bool WroteOneWithRoom(std::string_view text) {
 // Writes the text at the cursor, wrapping and scrolling, without the fit
 // rule: the way the prompt and the echo of InputField are written. A row's
 // share of the text is written in one go; only a row's end needs a step.
+// The cursor once its row is filled to the window's right edge: the next
+// row's start, or on the bottom row the scroll held back until the next
+// character comes.
+void PastFullRow() {
+    State.Column = State.Window.Left;
+    if (State.Row < State.Window.Bottom) {
+        ++State.Row;
+    } else {
+        State.Wrap = true;
+    }
+}
+
 void WriteAtCursor(std::string_view text) {
-    if (WroteOneWithRoom(text) || text.empty()) return;
-    if (State.Wrap) DoHeldBackScroll();
+    if (WroteOneWithRoom(text)) return;
     while (!text.empty()) {
+        if (State.Wrap) DoHeldBackScroll();
         const auto room = static_cast<size_t>(State.Window.Right - State.Column + 1);
         const size_t count = std::min(room, text.size());
         Cell* const cells = &CellAtCursor(State.Row, State.Column);
@@ -206,14 +218,7 @@ void WriteAtCursor(std::string_view text) {
             State.Column += static_cast<int>(count);
             return;
         }
-        State.Column = State.Window.Left;
-        if (State.Row < State.Window.Bottom) {
-            ++State.Row;
-        } else if (!text.empty()) {
-            ScrollWindowUp();
-        } else {
-            State.Wrap = true;
-        }
+        PastFullRow();
     }
 }
 
@@ -342,14 +347,7 @@ void PutCells(const Cell* cells, size_t count) {
             State.Column += static_cast<int>(written);
             return;
         }
-        // The row is full: the next cell goes to the next row, or waits
-        // for the scroll held back on the bottom row.
-        State.Column = State.Window.Left;
-        if (State.Row < State.Window.Bottom) {
-            ++State.Row;
-        } else {
-            State.Wrap = true;
-        }
+        PastFullRow();
     }
 }
 
