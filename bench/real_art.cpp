@@ -40,6 +40,12 @@ size_t LineAt(const std::string& screens, size_t at) {
     return screens.find(LineEnd, at) + LineEnd.size() - at;
 }
 
+// Lines go to the file in writes of about WriteBytes, as the made sources'
+// do: the page cache keeps a file written a line at a time in pieces that
+// take longer to read back (about 5 ms more of 64 MiB, for cp and the
+// floor loop as for the programs), which no user's file would show.
+constexpr size_t WriteBytes = 1 << 20;
+
 class Writer {
 public:
     Writer(const std::string& path, const std::string& screens)
@@ -50,17 +56,25 @@ public:
     size_t NextLine() const { return LineAt(Text, At); }
     void WriteLine() {
         const size_t length = NextLine();
-        File.write(Text.data() + At, static_cast<std::streamsize>(length));
+        Pending.append(Text, At, length);
         At = (At + length) % Text.size();
+        if (Pending.size() >= WriteBytes) Flush();
     }
     void Close() {
+        Flush();
         File.close();
         if (!File) throw std::runtime_error("cannot write a benchmark source");
     }
 
 private:
+    void Flush() {
+        File.write(Pending.data(), static_cast<std::streamsize>(Pending.size()));
+        Pending.clear();
+    }
+
     std::ofstream File;
     const std::string& Text;
+    std::string Pending;
     size_t At = 0;
 };
 
