@@ -145,13 +145,13 @@ void FillCells(Cell* cells, size_t count, Cell cell) {
     std::fill_n(cells, count, cell);
 }
 
-void FillRow(int row, int left, int right) {
-    FillCells(&CellAtCursor(row, left), static_cast<size_t>(right - left + 1), Cell{Blank, State.Attribute});
+void FillRow(int row, int left, int right, uint8_t attribute) {
+    FillCells(&CellAtCursor(row, left), static_cast<size_t>(right - left + 1), Cell{Blank, attribute});
 }
 
-// Moves the window's rows up one and blanks its bottom row in the current
-// colours. The cursor does not move.
-void ScrollWindowUp() {
+// Moves the window's rows up one and blanks its bottom row in the colours
+// `blank`. The cursor does not move.
+void ScrollWindowUp(uint8_t blank) {
     if (WindowIsWholeScreen()) {
         ++State.ScrolledCount;
         if (!State.InMemory) Display::ScrollingUp(Screen(), State.Columns, State.Rows);
@@ -171,11 +171,13 @@ void ScrollWindowUp() {
                       &CellAtCursor(row, State.Window.Left));
         }
     }
-    FillRow(State.Window.Bottom, State.Window.Left, State.Window.Right);
+    FillRow(State.Window.Bottom, State.Window.Left, State.Window.Right, blank);
 }
 
-void DoHeldBackScroll() {
-    ScrollWindowUp();
+// The scroll held back at the bottom row's end, now that a character comes
+// to be written in the colours `blank`.
+void DoHeldBackScroll(uint8_t blank) {
+    ScrollWindowUp(blank);
     State.Row = State.Window.Bottom;
     State.Column = State.Window.Left;
     State.Wrap = false;
@@ -190,9 +192,6 @@ bool WroteOneWithRoom(std::string_view text) {
     return true;
 }
 
-// Writes the text at the cursor, wrapping and scrolling, without the fit
-// rule: the way the prompt and the echo of InputField are written. A row's
-// share of the text is written in one go; only a row's end needs a step.
 // The cursor once its row is filled to the window's right edge: the next
 // row's start, or on the bottom row the scroll held back until the next
 // character comes.
@@ -205,10 +204,13 @@ void PastFullRow() {
     }
 }
 
+// Writes the text at the cursor, wrapping and scrolling, without the fit
+// rule: the way the prompt and the echo of InputField are written. A row's
+// share of the text is written in one go; only a row's end needs a step.
 void WriteAtCursor(std::string_view text) {
     if (WroteOneWithRoom(text)) return;
     while (!text.empty()) {
-        if (State.Wrap) DoHeldBackScroll();
+        if (State.Wrap) DoHeldBackScroll(State.Attribute);
         const auto room = static_cast<size_t>(State.Window.Right - State.Column + 1);
         const size_t count = std::min(room, text.size());
         Cell* const cells = &CellAtCursor(State.Row, State.Column);
@@ -332,12 +334,7 @@ void PutCharacters(std::string_view text) { WriteAtCursor(text); }
 
 void PutCells(const Cell* cells, size_t count) {
     while (count > 0) {
-        if (State.Wrap) {
-            const uint8_t attribute = State.Attribute;
-            State.Attribute = cells[0].Attribute;
-            DoHeldBackScroll();
-            State.Attribute = attribute;
-        }
+        if (State.Wrap) DoHeldBackScroll(cells[0].Attribute);
         const auto room = static_cast<size_t>(State.Window.Right - State.Column + 1);
         const size_t written = std::min(room, count);
         CopyCells(&CellAtCursor(State.Row, State.Column), cells, written);
@@ -352,18 +349,18 @@ void PutCells(const Cell* cells, size_t count) {
 }
 
 void NewLine() {
-    if (State.Wrap) DoHeldBackScroll();
+    if (State.Wrap) DoHeldBackScroll(State.Attribute);
     State.Column = State.Window.Left;
     if (State.Row < State.Window.Bottom) {
         ++State.Row;
     } else {
-        ScrollWindowUp();
+        ScrollWindowUp(State.Attribute);
     }
 }
 
 void ClearWindow() {
     const TextWindow& window = State.Window;
-    for (int row = window.Top; row <= window.Bottom; ++row) FillRow(row, window.Left, window.Right);
+    for (int row = window.Top; row <= window.Bottom; ++row) FillRow(row, window.Left, window.Right, State.Attribute);
     State.Row = State.Window.Top;
     State.Column = State.Window.Left;
     State.Wrap = false;
