@@ -1,5 +1,6 @@
 #include "core/text_rows.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -88,15 +89,19 @@ int VisibleLength(const Cell* row, int columns) {
     return length;
 }
 
+// The room AppendCells makes for `length` cells: each glyph and colour
+// change is stored as a whole word, whatever its length.
+size_t CellsRoom(int length, bool colours) {
+    return static_cast<size_t>(length) * (colours ? LongestCell : sizeof(Cp437::GlyphWord)) + ResetColours.size();
+}
+
 // The first `length` cells of a row; with `colours`, SGR sequences and a
 // reset at the end. Every glyph and colour change is stored as a whole
-// word from a table,
-// into room made beforehand for the longest a row can be; the room left
-// over is cut off at the end.
+// word from a table, into room made beforehand for the longest a row can
+// be; the room left over is cut off at the end.
 void AppendCells(std::string& out, const Cell* row, int length, bool colours) {
     const size_t start = out.size();
-    const size_t room = static_cast<size_t>(length) * (colours ? LongestCell : sizeof(Cp437::GlyphWord)) +
-                        ResetColours.size();
+    const size_t room = CellsRoom(length, colours);
     out.resize(start + room);
     char* const first = out.data() + start;
     char* at = first;
@@ -150,6 +155,14 @@ void AppendColours(std::string& out, uint8_t attribute) {
 void AppendRow(std::string& out, const Cell* row, int columns, bool colours) {
     AppendCells(out, row, TextLength(row, columns, colours), colours);
     out.push_back('\n');
+}
+
+size_t PlainScreenRoom(int columns, int rows) {
+    if (rows <= 0) return 0;
+    // The rows before the last at their longest, each with its line feed,
+    // then the room the last is built in, or the last with its line feed.
+    const size_t longestLine = static_cast<size_t>(columns) * Cp437::LongestGlyph + 1;
+    return static_cast<size_t>(rows - 1) * longestLine + std::max(CellsRoom(columns, false), longestLine);
 }
 
 int ShownRows(const Cell* grid, int columns, int rows, bool colours) {

@@ -2,6 +2,7 @@
 // the PC's colours as SGR sequences, as the host's display writes them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +26,11 @@ void AppendColours(std::string& out, uint8_t attribute);
 // bit 7), with `colours` in SGR sequences and a reset at the end, then a
 // line feed.
 void AppendRow(std::string& out, const Cell* row, int columns, bool colours);
+// The most room a string takes while AppendRow writes each row of a
+// screen of `columns` by `rows` cells to it without colours, the room a
+// row is built in included: a string that has it from the start is never
+// grown by them.
+size_t PlainScreenRoom(int columns, int rows);
 
 // How many of a screen's rows (row-major, `columns` cells each) the text
 // display writes at its end: up to the last whose text is not empty.

@@ -23,6 +23,7 @@ namespace {
 using TextRows::AppendRow;
 using TextRows::AppendColours;
 using TextRows::AppendNumber;
+using TextRows::PlainScreenRoom;
 using TextRows::ResetColours;
 
 constexpr int TextColumns = 80;
@@ -34,12 +35,10 @@ constexpr size_t FlushThreshold = 64 * 1024;
 // Showing the last screen never asks for memory (refused then, it would
 // fail a run whose include file is whole): the room for it is taken at the
 // start. On the terminal, all that may wait; as text, a plain screen of
-// TextColumns by TextRows (glyphs of at most 3 bytes, a line feed a row),
-// written once what waits has gone out. So small, it takes no heap beyond
-// what the C library's start has taken, and the heap is neither grown nor
-// cut back for it.
+// TextColumns by TextRows, written once what waits has gone out. So small,
+// it takes no heap beyond what the C library's start has taken, and the
+// heap is neither grown nor cut back for it.
 constexpr size_t TerminalRoom = FlushThreshold + 4096;
-constexpr size_t TextRoom = TextRows * (TextColumns * 3 + 1);
 // A shadow cell whose contents on the terminal are not known.
 constexpr uint32_t Unknown = 0xFFFFFFFF;
 constexpr std::string_view HideCursor = "\x1b[?25l";
@@ -282,7 +281,7 @@ void StartOutput(Size screen, Size terminal, bool colouredText, int outFd) {
         .TerminalColumns = terminal.Columns,
         .ColouredText = colouredText,
     };
-    if (text) State.Text.reserve(TextRoom);
+    if (text) State.Text.reserve(PlainScreenRoom(TextColumns, TextRows));
     if (!onTerminal) return;
     State.Out.reserve(TerminalRoom);
     // Nothing of what the terminal showed may stay beside a smaller screen.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/text_rows.h"
@@ -72,6 +73,21 @@ TEST(TextRows, EveryPcColourHasItsSgrNumber) {
 
 // The screen's rows written at the end: up to the last that shows
 // anything, blank rows above it included.
+// A screen's rows at their longest (every cell a glyph of three bytes,
+// with none trailing to cut) fit the plain screen's room as they are
+// written, the room each is built in included: the string is never grown.
+TEST(TextRows, APlainScreenFitsItsRoom) {
+    for (const auto& [columns, rows] : {std::pair{80, 25}, std::pair{1, 1}, std::pair{132, 60}, std::pair{3, 2}}) {
+        const std::vector<Cell> row(static_cast<size_t>(columns), Cell{0xC4, 7});  // ─, three bytes
+        std::string text;
+        text.reserve(TextRows::PlainScreenRoom(columns, rows));
+        const size_t room = text.capacity();
+        for (int i = 0; i < rows; ++i) TextRows::AppendRow(text, row.data(), columns, false);
+        EXPECT_EQ(text.capacity(), room) << columns << "x" << rows;
+        EXPECT_EQ(text.size(), static_cast<size_t>(rows) * (3 * columns + 1)) << columns << "x" << rows;
+    }
+}
+
 TEST(TextRows, ShownRowsEndAtTheLastRowWithText) {
     const auto screen = [](std::initializer_list<std::vector<Cell>> rows) {
         std::vector<Cell> grid;
