@@ -5,10 +5,7 @@
 # an include path that is a loop of symbolic links (64, bad file name),
 # --help into a pipe whose reader has gone while SIGPIPE is ignored (68,
 # device unavailable).
-set -u
-bin=$1
-work=$2
-source "$(dirname "$0")/robust_lib.sh"
+source "$(dirname "$0")/robust_lib.sh" "$@"
 fresh_work
 printf 'A\r\nB\r\n' > logo.ans
 printf 'REM old\r\n' > old.inc

@@ -8,10 +8,7 @@
 # holding the mark 26, a CR or an LF, and a NAME argument longer than the
 # 255 characters a typed answer holds (a 40,000-byte one once converted
 # whole before failing with error 15).
-set -u
-bin=$1
-work=$2
-source "$(dirname "$0")/robust_lib.sh"
+source "$(dirname "$0")/robust_lib.sh" "$@"
 fresh_work
 printf 'A\r\nB\r\n' > logo.ans
 rule="warning: not a BASIC variable name (a letter, then letters, digits and periods, and an optional \$ at its end); written as"

@@ -7,11 +7,7 @@
 # error 70 and changes nothing; started together, runs never mix: the file
 # is one run's whole output, followed by whole appended outputs. SIGTERM
 # while the replacement is half written leaves the old file as it was.
-set -u
-bin=$1
-work=$2
-tools=${3:-}
-source "$(dirname "$0")/robust_lib.sh"
+source "$(dirname "$0")/robust_lib.sh" "$@"
 require_tools quorvel_faults quorvel2_faults
 fresh_work
 

@@ -2,11 +2,7 @@
 # quorview --lf: a file with Unix line ends (LF alone) shows as its CR LF
 # twin does, as text and as a picture; an LF that a CR comes before stays
 # one line end, also where a block of the file ends between the two.
-set -u
-bin=$1
-work=$2
-tools=$3
-source "$(dirname "$0")/robust_lib.sh"
+source "$(dirname "$0")/robust_lib.sh" "$@"
 fresh_work
 
 # Lines of colours and blocks, an LF at the 256 KiB block's edge after a

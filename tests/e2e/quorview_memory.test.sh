@@ -3,10 +3,7 @@
 # is one line ("quorview: out of memory", or libpng's words) and status 2,
 # never the C++ runtime's abort; a PNG image begun is removed. An include file's preview
 # takes no more memory for a long file than for a short one.
-set -u
-bin=$1
-work=$2
-source "$(dirname "$0")/robust_lib.sh"
+source "$(dirname "$0")/robust_lib.sh" "$@"
 fresh_work
 
 # The sanitizers reserve terabytes of address space at start.

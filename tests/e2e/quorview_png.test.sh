@@ -3,10 +3,7 @@
 # byte; every way the image cannot be made or written whole is one line on
 # standard error and status 2, and no file is left where a cut-short image
 # would be. The image's pixels are checked by png_picture_tests.
-set -u
-bin=$1
-work=$2
-source "$(dirname "$0")/robust_lib.sh"
+source "$(dirname "$0")/robust_lib.sh" "$@"
 fresh_work
 
 font=/usr/share/consolefonts/default8x16.psf.gz

@@ -7,11 +7,7 @@
 # and drawn in the default font). Each image is compared pixel for pixel
 # with ansilove's -S where ansilove draws the same case, over the rows both
 # draw. --no-sauce and --size override the record.
-set -u
-bin=$1
-work=$2
-tools=$3
-source "$(dirname "$0")/robust_lib.sh"
+source "$(dirname "$0")/robust_lib.sh" "$@"
 fresh_work
 
 word() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8)))"; }

@@ -6,11 +6,7 @@
 # programs, started together turn after turn: every run either converts or
 # ends with error 70, and the file holds the winners' outputs whole, one
 # after the other, never a line of two mixed.
-set -u
-bin=$1
-work=$2
-tools=${3:-}
-source "$(dirname "$0")/robust_lib.sh"
+source "$(dirname "$0")/robust_lib.sh" "$@"
 require_tools quorvel_faults quorvel2_faults
 fresh_work
 

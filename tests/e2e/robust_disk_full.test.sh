@@ -6,10 +6,7 @@
 # file system that is really full (a small tmpfs, where mounting works).
 # Both again many chunks into the run: the limit met there, and met there
 # just before a line too long, which is then not the error reported.
-set -u
-bin=$1
-work=$2
-source "$(dirname "$0")/robust_lib.sh"
+source "$(dirname "$0")/robust_lib.sh" "$@"
 fresh_work
 
 limit=65536

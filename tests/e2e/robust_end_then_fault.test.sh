@@ -6,10 +6,7 @@
 # always ends, within seconds, of one of the two signals (or converted
 # whole), and the include file is its old bytes and whole lines of the
 # conversion.
-set -u
-bin=$1
-work=$2
-source "$(dirname "$0")/robust_lib.sh"
+source "$(dirname "$0")/robust_lib.sh" "$@"
 source "$(dirname "$0")/whole_lines_lib.sh"
 fresh_work
 ulimit -c 0  # SIGSEGV would leave a core behind

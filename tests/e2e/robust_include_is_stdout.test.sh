@@ -4,10 +4,7 @@
 # anything is written, so the file holds its old bytes and then the
 # screen's text alone, never a statement line (each of which ends in CR LF,
 # where the screen's rows end in LF alone).
-set -u
-bin=$1
-work=$2
-source "$(dirname "$0")/robust_lib.sh"
+source "$(dirname "$0")/robust_lib.sh" "$@"
 fresh_work
 
 # program | the stream appended to out.inc | the include path answered

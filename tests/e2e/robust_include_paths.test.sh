@@ -10,11 +10,7 @@
 #   failure all is as it was.
 # - --replace takes any include path appending takes: a path of 4,040
 #   bytes, a name of 250 (the partial file's name is cut short).
-set -u
-bin=$1
-work=$2
-tools=${3:-}
-source "$(dirname "$0")/robust_lib.sh"
+source "$(dirname "$0")/robust_lib.sh" "$@"
 require_tools quorvel_faults quorvel2_faults
 fresh_work
 

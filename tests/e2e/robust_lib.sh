@@ -1,12 +1,15 @@
 # Helpers for the fault tests (robust_*.test.sh): running a program with its
 # three answers, checking its fatal error report, and the ways to deny a
 # file to it that hold for whoever runs the tests, root included (root
-# ignores file modes). Sourced after setting bin (the programs' folder),
-# work (the scratch folder) and, for a script that runs the fault builds,
-# tools (the test programs' folder; the programs' folder when not given).
+# ignores file modes). Sourced with the test's own arguments, PROGRAMS
+# SCRATCH [TOOLS]: sets bin (the programs' folder), work (the scratch
+# folder) and tools (the test programs' folder; the programs' folder when
+# not given), and makes an unset variable an error.
 
-bin=$(cd "$bin" && pwd) || exit 1
-tools=$(cd "${tools:-$bin}" && pwd) || exit 1
+set -u
+bin=$(cd "$1" && pwd) || exit 1
+work=$2
+tools=$(cd "${3:-$bin}" && pwd) || exit 1
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # A case that cannot be tried on this machine; the test goes on without it.

@@ -8,11 +8,7 @@
 # - a source that is the include file seen through the other view is
 #   refused with error 70, the file unchanged;
 # - so is standard output into the include file through the other view.
-set -u
-bin=$1
-work=$2
-tools=${3:-}
-source "$(dirname "$0")/robust_lib.sh"
+source "$(dirname "$0")/robust_lib.sh" "$@"
 require_tools quorvel_faults quorvel2_faults
 fresh_work
 

@@ -2,10 +2,7 @@
 # No program starts a thread: the threads of a long conversion, counted
 # (/proc/PID/status) again and again while it runs, are always one. Both
 # programs, on two processors where there are two, from the command line.
-set -u
-bin=$1
-work=$2
-source "$(dirname "$0")/robust_lib.sh"
+source "$(dirname "$0")/robust_lib.sh" "$@"
 fresh_work
 
 LC_ALL=C awk 'BEGIN {

@@ -4,10 +4,7 @@
 # appears. Tried every way this machine allows: an immutable file or folder,
 # a read-only bind mount, file modes for a user they bind; a way that does
 # not work here is left out and said so.
-set -u
-bin=$1
-work=$2
-source "$(dirname "$0")/robust_lib.sh"
+source "$(dirname "$0")/robust_lib.sh" "$@"
 fresh_work
 
 printf 'A\r\nB\r\n' > logo.ans

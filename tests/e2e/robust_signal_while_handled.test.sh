@@ -4,11 +4,7 @@
 # one that was ignored when the program started stays ignored, and the run
 # converts; any other ends the run as it would a moment later, the program
 # dying of it with nothing created. In both modes.
-set -u
-bin=$1
-work=$2
-tools=${3:-}
-source "$(dirname "$0")/robust_lib.sh"
+source "$(dirname "$0")/robust_lib.sh" "$@"
 require_tools quorvel_faults quorvel2_faults
 fresh_work
 

@@ -7,10 +7,7 @@
 #   would say so raises SIGPIPE while the last chunk ends inside a line.
 # - `kill -PIPE` at random moments of a long conversion, appending and
 #   replacing.
-set -u
-bin=$1
-work=$2
-source "$(dirname "$0")/robust_lib.sh"
+source "$(dirname "$0")/robust_lib.sh" "$@"
 source "$(dirname "$0")/whole_lines_lib.sh"
 fresh_work
 

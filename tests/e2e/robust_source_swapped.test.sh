@@ -7,11 +7,7 @@
 # include file keeps its old bytes, or is not created; quorvel2 has opened
 # it before its second pass and may leave a new one there, empty, as after
 # error 6.
-set -u
-bin=$1
-work=$2
-tools=${3:-}
-source "$(dirname "$0")/robust_lib.sh"
+source "$(dirname "$0")/robust_lib.sh" "$@"
 require_tools quorvel_faults quorvel2_faults
 fresh_work
 

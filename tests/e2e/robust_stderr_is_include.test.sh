@@ -4,10 +4,7 @@
 # nor a warning said before it (a source too large for quorvel's string,
 # one with LF line ends), whatever name reaches the file, appending or
 # replacing, in the argument mode and with the questions.
-set -u
-bin=$1
-work=$2
-source "$(dirname "$0")/robust_lib.sh"
+source "$(dirname "$0")/robust_lib.sh" "$@"
 fresh_work
 
 printf 'A "quoted"\r\nB\r\n' > logo.ans

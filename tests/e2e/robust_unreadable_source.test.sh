@@ -4,10 +4,7 @@
 # no file. Root reads every file whatever its mode, so as root the programs
 # run as a user whom file modes bind; where there is none, the test is
 # skipped and says so.
-set -u
-bin=$1
-work=$2
-source "$(dirname "$0")/robust_lib.sh"
+source "$(dirname "$0")/robust_lib.sh" "$@"
 fresh_work
 
 if ! enter_other_user_place; then

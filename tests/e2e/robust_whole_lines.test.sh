@@ -11,10 +11,7 @@
 #   file size limit the file lies beyond, and on a full file system (a
 #   small tmpfs, where mounting works), where those 5 bytes are all the
 #   room there is. Error 61, and the file as it was.
-set -u
-bin=$1
-work=$2
-source "$(dirname "$0")/robust_lib.sh"
+source "$(dirname "$0")/robust_lib.sh" "$@"
 source "$(dirname "$0")/whole_lines_lib.sh"
 fresh_work
 ulimit -c 0  # SIGQUIT and SIGABRT would leave a core behind
