@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ansi/ansi_writer.h"
@@ -151,17 +152,45 @@ std::string RandomText(std::mt19937& random, size_t length) {
     return text;
 }
 
+struct ScreenSize {
+    int Columns;
+    int Rows;
+};
+
+// The ways a text can reach the writer.
+enum class Way { ByteByByte, Whole, InPieces };
+
+// What the text shows on a screen of `size`, given to the writer one way
+// (in pieces, one from each of `cuts` on), once the closing character has
+// shown whatever it leaves pending, the rows that scroll off included.
+Seen Drawn(std::string_view text, Way way, ScreenSize size = {20, 4}, const std::vector<size_t>& cuts = {}) {
+    Console::StartInMemory(size.Columns, size.Rows, true);
+    AnsiWriter::StartAgain();
+    switch (way) {
+    case Way::ByteByByte:
+        for (const char c : text) AnsiWriter::WriteChar(std::string_view(&c, 1));
+        break;
+    case Way::Whole:
+        AnsiWriter::WriteText(text);
+        break;
+    case Way::InPieces:
+        for (size_t i = 0; i < cuts.size(); ++i) {
+            const size_t end = i + 1 < cuts.size() ? cuts[i + 1] : text.size();
+            AnsiWriter::WriteText(text.substr(cuts[i], end - cuts[i]));
+        }
+        break;
+    }
+    AnsiWriter::WriteText(std::string(1, Closing));
+    return SeenNow();
+}
+
 // Random pieces never make the writer fail or leave the window, and show
 // what the same bytes do one at a time once the closing character has
 // shown whatever is still pending.
 TEST(AnsiScreen, RandomInputNeverFailsAndStaysInTheWindow) {
-    struct Size {
-        int Columns;
-        int Rows;
-    };
     std::mt19937 random(20240611);
     std::uniform_int_distribution<size_t> pieceLength(0, 60);
-    for (const Size size : {Size{80, 25}, Size{40, 25}, Size{1, 1}, Size{3, 2}}) {
+    for (const ScreenSize size : {ScreenSize{80, 25}, ScreenSize{40, 25}, ScreenSize{1, 1}, ScreenSize{3, 2}}) {
         std::vector<std::string> pieces;
         for (int piece = 0; piece < 3000; ++piece) pieces.push_back(RandomText(random, pieceLength(random)));
         Console::StartInMemory(size.Columns, size.Rows, true);
@@ -180,28 +209,11 @@ TEST(AnsiScreen, RandomInputNeverFailsAndStaysInTheWindow) {
         }
         AnsiWriter::WriteText(std::string(1, Closing));
         const Seen inPieces = SeenNow();
-        Console::StartInMemory(size.Columns, size.Rows, true);
-        AnsiWriter::StartAgain();
-        for (const std::string& piece : pieces) {
-            for (const char c : piece) AnsiWriter::WriteChar(std::string_view(&c, 1));
-        }
-        AnsiWriter::WriteText(std::string(1, Closing));
-        EXPECT_TRUE(SeenNow() == inPieces) << "on a " << size.Columns << "x" << size.Rows << " screen";
+        std::string text;
+        for (const std::string& piece : pieces) text += piece;
+        EXPECT_TRUE(Drawn(text, Way::ByteByByte, size) == inPieces)
+            << "on a " << size.Columns << "x" << size.Rows << " screen";
     }
-}
-
-// What the text shows once the closing character has shown whatever it
-// leaves pending, the rows that scroll off included.
-Seen Drawn(const std::string& text, bool whole) {
-    Console::StartInMemory(20, 4, true);
-    AnsiWriter::StartAgain();
-    if (whole) {
-        AnsiWriter::WriteText(text);
-    } else {
-        for (const char c : text) AnsiWriter::WriteChar(std::string_view(&c, 1));
-    }
-    AnsiWriter::WriteText(std::string(1, Closing));
-    return SeenNow();
 }
 
 // The text in one WriteText, where runs of ordinary characters are found
@@ -230,7 +242,7 @@ TEST(AnsiScreen, OneCallDrawsWhatTheBytesDoOneAtATime) {
         texts.push_back(sequence + std::string(30, '\xB1'));
     }
     for (const std::string& text : texts) {
-        EXPECT_TRUE(Drawn(text, true) == Drawn(text, false)) << ::testing::PrintToString(text);
+        EXPECT_TRUE(Drawn(text, Way::Whole) == Drawn(text, Way::ByteByByte)) << ::testing::PrintToString(text);
     }
 }
 
@@ -278,35 +290,18 @@ std::string ArtLikeText(std::mt19937& random, size_t length) {
 // bytes do one WriteChar at a time, on screens narrow and wide, whatever
 // the rows scrolled and the colours of their blanks.
 TEST(AnsiScreen, ScreenLikeTextDrawsWhatTheBytesDoOneAtATime) {
-    struct Size {
-        int Columns;
-        int Rows;
-    };
     std::mt19937 random(20270102);
-    for (const Size size : {Size{80, 25}, Size{20, 4}, Size{1, 1}, Size{3, 2}, Size{255, 3}}) {
+    for (const ScreenSize size :
+         {ScreenSize{80, 25}, ScreenSize{20, 4}, ScreenSize{1, 1}, ScreenSize{3, 2}, ScreenSize{255, 3}}) {
         for (int round = 0; round < 40; ++round) {
             const std::string text = ArtLikeText(random, 64 + random() % 3000);
             std::vector<size_t> cuts;
             for (size_t at = 0; at < text.size(); at += 1 + random() % 200) cuts.push_back(at);
-            cuts.push_back(text.size());
-            const auto drawn = [&](int way) {
-                Console::StartInMemory(size.Columns, size.Rows, true);
-                AnsiWriter::StartAgain();
-                if (way == 0) {
-                    for (const char c : text) AnsiWriter::WriteChar(std::string_view(&c, 1));
-                } else if (way == 1) {
-                    AnsiWriter::WriteText(text);
-                } else {
-                    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
-                        AnsiWriter::WriteText(std::string_view(text).substr(cuts[i], cuts[i + 1] - cuts[i]));
-                    }
-                }
-                AnsiWriter::WriteText(std::string(1, Closing));
-                return SeenNow();
-            };
-            const Seen bytes = drawn(0);
-            EXPECT_TRUE(drawn(1) == bytes) << "one call, " << size.Columns << "x" << size.Rows << ", round " << round;
-            EXPECT_TRUE(drawn(2) == bytes) << "pieces, " << size.Columns << "x" << size.Rows << ", round " << round;
+            const Seen bytes = Drawn(text, Way::ByteByByte, size);
+            EXPECT_TRUE(Drawn(text, Way::Whole, size) == bytes)
+                << "one call, " << size.Columns << "x" << size.Rows << ", round " << round;
+            EXPECT_TRUE(Drawn(text, Way::InPieces, size, cuts) == bytes)
+                << "pieces, " << size.Columns << "x" << size.Rows << ", round " << round;
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <string>
 
 #include "ansi/writer_simd.h"
 
@@ -15,7 +16,7 @@ using Block = std::array<char, AnsiWriter::ClassedBytes>;
 
 // Bytes on either side of each class's edges, and any byte.
 Block RandomBlock(std::mt19937& random) {
-    static const std::string edges = "/0123456789:;<=>?@[\x1b\x1a\x1b\x1c\r\n\b\x80\xff";
+    static const std::string edges = "/0123456789:;<=>?@[\x1a\x1b\x1c\r\n\b\x80\xff";
     Block block;
     for (char& c : block) c = random() % 2 == 0 ? edges[random() % edges.size()] : static_cast<char>(random());
     return block;
