@@ -133,20 +133,33 @@ else
     lin_env=() win_env=() win_message=
 fi
 
-# The include file locked by another run: a long conversion holds it while
-# each program tries it. Long enough (about 160 MB) for a conversion under
-# wine to take about a third of a second, past the starts of the others
-# and the Ctrl-C below.
+# A long conversion (about 160 MB of source) stopped with SIGSTOP once
+# its include file has its first bytes, so that what comes next meets it
+# in the middle of its run: left to go on, it can end within a program's
+# start and a poll or two on a fast machine.
+#   hold_when_begun FILE PID: status 1 when PID ended first.
+hold_when_begun() {
+    local file=$1 pid=$2
+    for _ in $(seq 1 400); do
+        [ -s "$file" ] && break
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.01
+    done
+    kill -STOP "$pid" 2>/dev/null
+}
 rm -rf lock && cp -r files lock && cd lock || exit 1
 for i in $(seq 1 16); do cat random.ans random.ans random.ans random.ans; done > long.ans
+
+# The include file locked by another run: each program tries it while the
+# long conversion, held still, has it.
 "$wine" "$win/quorvel.exe" long.ans shared.inc first > /dev/null 2>&1 &
 first=$!
-for _ in $(seq 1 400); do [ -s shared.inc ] && break; sleep 0.01; done
-for program in quorvel quorvel2; do
-    "$wine" "$win/$program.exe" menu.ans shared.inc second > /dev/null 2> second.err
-    status[$program]=$?
-done
-if kill -0 $first 2>/dev/null; then
+if hold_when_begun shared.inc $first; then
+    for program in quorvel quorvel2; do
+        "$wine" "$win/$program.exe" menu.ans shared.inc second > /dev/null 2> second.err
+        status[$program]=$?
+    done
+    kill -CONT $first
     for program in quorvel quorvel2; do
         [ ${status[$program]} -eq 70 ] || fail "$program, a lock held by another run: status ${status[$program]}, not 70"
     done
@@ -155,18 +168,19 @@ if kill -0 $first 2>/dev/null; then
     cmp -s shared.inc expected.inc || fail "the run holding the lock: its include file is not as on Linux"
     ok "a lock held by another run (status ${status[quorvel]} and ${status[quorvel2]})"
 else
-    fail "a lock held by another run: the first run ended before the others began"
+    fail "a lock held by another run: the first run ended before it wrote a line"
 fi
 
 # Ctrl-C from outside (wine turns SIGINT into the console's Ctrl-C event)
 # in the middle of a conversion: the include file ends at a whole line, and
-# holds the start of the Linux build's output.
+# holds the start of the Linux build's output. The signal waits for the
+# held run to go on.
 rm -f cut.inc
 "$wine" "$win/quorvel.exe" long.ans cut.inc cut > /dev/null 2>&1 &
 run=$!
-for _ in $(seq 1 400); do [ -s cut.inc ] && break; sleep 0.01; done
-sleep 0.2
-if kill -INT $run 2>/dev/null; then
+if hold_when_begun cut.inc $run; then
+    kill -INT $run
+    kill -CONT $run
     wait $run
     status=$?
     [ $status -ne 0 ] || fail "Ctrl-C during a conversion: the run ended with status 0"
@@ -176,7 +190,7 @@ if kill -INT $run 2>/dev/null; then
         fail "Ctrl-C during a conversion: the include file is not the start of the Linux build's"
     ok "Ctrl-C during a conversion (status $status)"
 else
-    fail "Ctrl-C during a conversion: the run ended before it"
+    fail "Ctrl-C during a conversion: the run ended before it wrote a line"
 fi
 
 # A full disk, where a small file system can be mounted (as root): both
