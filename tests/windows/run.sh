@@ -136,7 +136,8 @@ fi
 # A long conversion (about 160 MB of source) stopped with SIGSTOP once
 # its include file has its first bytes, so that what comes next meets it
 # in the middle of its run: left to go on, it can end within a program's
-# start and a poll or two on a fast machine.
+# start and a poll or two on a fast machine. Its include files (240 MB
+# each) go once compared.
 #   hold_when_begun FILE PID: status 1 when PID ended first.
 hold_when_begun() {
     local file=$1 pid=$2
@@ -167,6 +168,7 @@ if hold_when_begun shared.inc $first; then
     "$lin/quorvel" long.ans expected.inc first 2>/dev/null
     cmp -s shared.inc expected.inc || fail "the run holding the lock: its include file is not as on Linux"
     ok "a lock held by another run (status ${status[quorvel]} and ${status[quorvel2]})"
+    rm -f shared.inc expected.inc
 else
     fail "a lock held by another run: the first run ended before it wrote a line"
 fi
@@ -189,6 +191,7 @@ if hold_when_begun cut.inc $run; then
     head -c "$(stat -c %s cut.inc)" full.inc | cmp -s - cut.inc ||
         fail "Ctrl-C during a conversion: the include file is not the start of the Linux build's"
     ok "Ctrl-C during a conversion (status $status)"
+    rm -f full.inc
 else
     fail "Ctrl-C during a conversion: the run ended before it wrote a line"
 fi
