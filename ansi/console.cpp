@@ -76,17 +76,13 @@ bool WindowIsWholeScreen() {
     return window.Top == 1 && window.Left == 1 && window.Bottom == State.Rows && window.Right == State.Columns;
 }
 
-// Cells are stored eight at a time where the processor has SSE2 (every
-// x86-64 has), the last eight overlapping the ones before when the count
-// is not a multiple of eight: a run of any length is then one loop whose
-// end is a single guess, and the cells go straight from a register (the
-// compiler's own loops put each group of cells together in memory and load
-// it back, as a store of a byte may change it).
-#if defined(__SSE2__)
-static_assert(sizeof(Cell) == 2 && offsetof(Cell, Attribute) == 1);
-
-// store(at) for at = 0, 8, 16... and, for the rest, at count - 8; count is
-// at least 8.
+// Cells are stored eight at a time, the last eight overlapping the ones
+// before when the count is not a multiple of eight: a run of any length is
+// then one loop whose end is a single guess, and the cells go straight
+// from a register (the compiler's own loops put each group of cells
+// together in memory and load it back, as a store of a byte may change
+// it). store(at) for at = 0, 8, 16... and, for the rest, at count - 8;
+// count is at least 8.
 template <typename StoreEight>
 void InEights(size_t count, StoreEight store) {
     size_t at = 0;
@@ -94,21 +90,12 @@ void InEights(size_t count, StoreEight store) {
     if (at < count) store(count - 8);
 }
 
-void StoreEightCells(Cell* cells, __m128i eight) { _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), eight); }
-#endif
-
 // `count` cells from the text's bytes in one attribute.
 void StoreCells(Cell* cells, const char* text, size_t count, uint8_t attribute) {
-#if defined(__SSE2__)
     if (count >= 8) {
-        const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
-        InEights(count, [&](size_t at) {
-            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + at));
-            StoreEightCells(cells + at, _mm_unpacklo_epi8(bytes, attributes));
-        });
+        InEights(count, [&](size_t at) { StoreEightCells(cells + at, text + at, attribute); });
         return;
     }
-#endif
     for (size_t i = 0; i < count; ++i) cells[i] = Cell{static_cast<uint8_t>(text[i]), attribute};
 }
 
@@ -119,9 +106,7 @@ void StoreCells(Cell* cells, const char* text, size_t count, uint8_t attribute) 
 void CopyCells(Cell* to, const Cell* from, size_t count) {
     const auto move = [to, from](size_t at, size_t cells) { std::memcpy(to + at, from + at, cells * sizeof(Cell)); };
     if (count >= 8) {
-        size_t at = 0;
-        for (; at + 8 <= count; at += 8) move(at, 8);
-        if (at < count) move(count - 8, 8);
+        InEights(count, [&](size_t at) { move(at, 8); });
     } else if (count >= 4) {
         move(0, 4);
         move(count - 4, 4);
@@ -137,8 +122,9 @@ void CopyCells(Cell* to, const Cell* from, size_t count) {
 void FillCells(Cell* cells, size_t count, Cell cell) {
 #if defined(__SSE2__)
     if (count >= 8) {
+        static_assert(sizeof(Cell) == 2 && offsetof(Cell, Attribute) == 1);
         const __m128i eight = _mm_set1_epi16(static_cast<int16_t>(cell.Character | cell.Attribute << 8));
-        InEights(count, [&](size_t at) { StoreEightCells(cells + at, eight); });
+        InEights(count, [&](size_t at) { _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + at), eight); });
         return;
     }
 #endif

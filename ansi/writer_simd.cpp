@@ -1,5 +1,9 @@
 #include "ansi/writer_simd.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace AnsiWriter {
 
 ByteClasses ClassesOfPlainly(const char* bytes) {

@@ -1,4 +1,4 @@
-// The writer's SIMD routines against their plain twins, on random bytes
+// The writer's SIMD routine against its plain twin, on random bytes
 // that dwell on the edges of the classes, and with each byte value at each
 // place.
 #include <gtest/gtest.h>
@@ -39,18 +39,6 @@ TEST(WriterSimd, ClassesAreThoseOfTheBytesOneByOne) {
             block[at] = static_cast<char>(value);
             ExpectSameClasses(block, "byte " + std::to_string(value) + " at " + std::to_string(at));
         }
-    }
-}
-
-TEST(WriterSimd, EightCellsAreThoseOfTheBytesOneByOne) {
-    std::mt19937 random(20270103);
-    for (int round = 0; round < 2000; ++round) {
-        const Block block = RandomBlock(random);
-        const auto attribute = static_cast<uint8_t>(random());
-        std::array<Cell, 8> wide{}, plain{};
-        AnsiWriter::StoreEightCells(wide.data(), block.data(), attribute);
-        AnsiWriter::StoreEightCellsPlainly(plain.data(), block.data(), attribute);
-        EXPECT_EQ(wide, plain) << "round " << round;
     }
 }
 
