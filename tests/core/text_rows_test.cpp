@@ -71,8 +71,6 @@ TEST(TextRows, EveryPcColourHasItsSgrNumber) {
     }
 }
 
-// The screen's rows written at the end: up to the last that shows
-// anything, blank rows above it included.
 // A screen's rows at their longest (every cell a glyph of three bytes,
 // with none trailing to cut) fit the plain screen's room as they are
 // written, the room each is built in included: the string is never grown.
@@ -88,6 +86,8 @@ TEST(TextRows, APlainScreenFitsItsRoom) {
     }
 }
 
+// The screen's rows written at the end: up to the last that shows
+// anything, blank rows above it included.
 TEST(TextRows, ShownRowsEndAtTheLastRowWithText) {
     const auto screen = [](std::initializer_list<std::vector<Cell>> rows) {
         std::vector<Cell> grid;

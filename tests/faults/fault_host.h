@@ -1,8 +1,8 @@
 // The fault builds of the two programs, quorvel_faults and quorvel2_faults:
 // the programs as they are, their own main included, linked with a host
 // whose system calls open, flock, pwrite, sigprocmask and sigaction pass
-// through fault_host.cpp first (the linker's --wrap), which does to the files at
-// one moment what another process could do then. The plan is the
+// through fault_host.cpp first (the linker's --wrap), which does to the
+// files at one moment what another process could do then. The plan is the
 // program's first argument, WHEN:ACTION[:ARGUMENT], which the fault host
 // takes before the program's main (--wrap=main); the rest is the
 // program's own command line:
